@@ -619,8 +619,10 @@ inline Quaternion Quaternion::Inverse(Quaternion q) {
   return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 inline float Quaternion::Angle(Quaternion a, Quaternion b) {
-  const float d = std::fmin(std::fabs(Dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : Math::Rad2Deg(2.0f * std::acos(d));
+  // Half-angle of the relative rotation via atan2: stays precise for tiny angles, where acos(w) does not.
+  const Quaternion r = Quaternion{-a.x, -a.y, -a.z, a.w} * b;
+  const float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return Math::Rad2Deg(2.0f * std::atan2(v, std::fabs(r.w)));
 }
 inline Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   const Vector3 n = axis.Normalized();
