@@ -155,24 +155,26 @@ TEST(MathScalar, MoveTowardsNeverOvershoots) {
 
 TEST(MathScalar, SmoothDampConvergesWithoutOvershoot) {
   struct Case {
-    float from, to, smoothTime, dt, maxSpeed;
+    float from, to, smoothTime, dt, maxSpeed, velocity;
   };
   const Case cases[] = {
-      {0.0f, 10.0f, 0.3f, 1.0f / 60.0f, Math::Infinity},
-      {10.0f, -5.0f, 0.1f, 0.02f, Math::Infinity},
-      {0.0f, 100.0f, 1.0f, 0.25f, Math::Infinity}, // coarse steps
-      {0.0f, 1.0f, 0.0f, 0.02f, Math::Infinity},   // zero smooth time
-      {0.0f, 50.0f, 0.5f, 0.02f, 20.0f},           // speed-limited
+      {0.0f, 10.0f, 0.3f, 1.0f / 60.0f, Math::Infinity, 0.0f},
+      {10.0f, -5.0f, 0.1f, 0.02f, Math::Infinity, 0.0f},
+      {0.0f, 100.0f, 1.0f, 0.25f, Math::Infinity, 0.0f}, // coarse steps
+      {0.0f, 1.0f, 0.0f, 0.02f, Math::Infinity, 0.0f},   // zero smooth time
+      {0.0f, 50.0f, 0.5f, 0.02f, 20.0f, 0.0f},           // speed-limited
+      {0.0f, 1.0f, 0.3f, 0.02f, Math::Infinity, 200.0f}, // arrives fast
+      {5.0f, 0.0f, 0.5f, 0.1f, Math::Infinity, -90.0f},
   };
   for (const auto& c : cases) {
-    float v = c.from, vel = 0.0f;
+    float v = c.from, vel = c.velocity;
     const float dir = c.to > c.from ? 1.0f : -1.0f;
     for (int i = 0; i < 2000; ++i) {
       const float before = v;
       v = Math::SmoothDamp(v, c.to, vel, c.smoothTime, c.dt, c.maxSpeed);
       ASSERT_LE((v - c.to) * dir, 1e-4f) << "overshot at step " << i << " from " << c.from;
       ASSERT_GE((v - before) * dir, -1e-6f) << "moved backwards at step " << i;
-      if (c.maxSpeed < Math::Infinity) {
+      if (c.maxSpeed < Math::Infinity && c.velocity == 0.0f) {
         ASSERT_LE(std::fabs(v - before), c.maxSpeed * c.dt * 1.01f);
       }
     }
