@@ -421,15 +421,16 @@ NumberSpec ParseSpec(std::string_view spec) {
 }
 
 void AppendArg(std::string& out, const FormatArg& arg, std::string_view specText, const CultureInfo& c) {
-  const NumberSpec spec = ParseSpec(specText);
   std::visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
+        // Texts and bools have no format of their own: a format string is ignored for them.
         if constexpr (std::is_same_v<T, bool>) {
           out.append(v ? "True" : "False");
         } else if constexpr (std::is_same_v<T, std::string>) {
           out.append(v);
         } else if constexpr (std::is_integral_v<T>) {
+          const NumberSpec spec = ParseSpec(specText);
           const IntDigits d = ToDigits(v);
           switch (spec.kind) {
           case 'D':
@@ -444,6 +445,7 @@ void AppendArg(std::string& out, const FormatArg& arg, std::string_view specText
           default: AppendInteger(out, d.negative, d.View(), c); break;
           }
         } else {
+          const NumberSpec spec = ParseSpec(specText);
           const int general = std::is_same_v<T, float> ? 7 : 15;
           switch (spec.kind) {
           case 'D': Fail("format specifier \"" + std::string(specText) + "\" needs an integer argument");

@@ -436,6 +436,7 @@ TEST(Format, Composite) {
       {"{0:G}", {-12}, "en-US", "-12"},
       {"{0:F2}", {"text"}, "en-US", "text"}, // texts and bools ignore the format
       {"{0:D3}", {true}, "en-US", "True"},
+      {"{0:X}", {"text"}, "en-US", "text"},
       {"{0:}", {1.5}, "en-US", "1.5"},
       {"{{0}}", {5}, "en-US", "{0}"},
       {"{{{0}}}", {5}, "en-US", "{5}"},
