@@ -1,0 +1,84 @@
+#include "library/security/key_records.h"
+
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+#include "platform/storage/storage.h"
+
+#include <mutex>
+
+#include <boost/json.hpp>
+
+namespace VelPlugin::Security {
+
+namespace {
+
+struct LoaderSlot {
+  std::mutex mutex;
+  KeyRecordLoader loader;
+};
+
+LoaderSlot& Slot() {
+  static LoaderSlot* slot = new LoaderSlot(); // never destroyed: used during static teardown
+  return *slot;
+}
+
+} // namespace
+
+KeyRecord RequireKeyRecord(std::string_view name) {
+  std::optional<KeyRecord> record;
+  try {
+    record = LoadKeyRecord(name);
+  } catch (const std::exception& e) {
+    throw SecurityException("key record \"" + std::string(name) + "\" could not be loaded: " + e.what());
+  }
+  if (!record) throw SecurityException("key record \"" + std::string(name) + "\" could not be loaded");
+  return std::move(*record);
+}
+
+void SetKeyRecordLoader(KeyRecordLoader loader) {
+  LoaderSlot& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  slot.loader = std::move(loader);
+}
+
+std::optional<KeyRecord> LoadKeyRecord(std::string_view name) {
+  KeyRecordLoader loader;
+  {
+    LoaderSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    loader = slot.loader;
+  }
+  return loader ? loader(name) : LoadKeyRecordFromAssets(name);
+}
+
+std::optional<KeyRecord> LoadKeyRecordFromAssets(std::string_view name) {
+  std::string folder = Engine::Storage::AssetsRoot() + "/Security";
+  std::optional<std::string> path = Engine::Storage::ResolveInside(folder, std::string(name) + ".json");
+  if (!path || name.empty() || name.find('/') != std::string_view::npos) {
+    Engine::Log::Error("Key record name \"" + std::string(name) + "\" is not a plain resource name");
+    return std::nullopt;
+  }
+  std::optional<std::string> text = Engine::Files::ReadAllText(*path); // logs the reason
+  if (!text) return std::nullopt;
+
+  boost::json::parse_options options;
+  options.allow_comments = true;
+  options.allow_trailing_commas = true;
+  boost::system::error_code ec;
+  boost::json::value parsed = boost::json::parse(*text, ec, boost::json::storage_ptr(), options);
+  const boost::json::object* object = ec ? nullptr : parsed.if_object();
+  const boost::json::value* key = object ? object->if_contains("key") : nullptr;
+  const boost::json::value* iv = object ? object->if_contains("iv") : nullptr;
+  if (!key || !iv || !key->is_string() || !iv->is_string()) {
+    Engine::Log::Error("Key record \"" + *path + "\" is not a JSON object with the texts \"key\" and \"iv\"");
+    return std::nullopt;
+  }
+  return KeyRecord{std::string(key->get_string()), std::string(iv->get_string())};
+}
+
+std::string AESKey::Key(std::string_view keyName) { return RequireKeyRecord(keyName).key; }
+std::string AESKey::IV(std::string_view keyName) { return RequireKeyRecord(keyName).iv; }
+std::string DESKey::Key(std::string_view keyName) { return RequireKeyRecord(keyName).key; }
+std::string DESKey::IV(std::string_view keyName) { return RequireKeyRecord(keyName).iv; }
+
+} // namespace VelPlugin::Security

@@ -1,0 +1,107 @@
+#include "library/security/key_records.h"
+
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+#include "platform/storage/storage.h"
+#include "tests/platform/storage/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace VelPlugin::Security;
+using Engine::LogLevel;
+namespace Files = Engine::Files;
+
+// Records read from an assets root of our own, as the game reads them before the resource
+// manager takes over.
+class AssetKeyRecordsTest : public ::testing::Test {
+protected:
+  AssetKeyRecordsTest() {
+    Engine::Storage::SetAssetsRoot(temp.Path());
+    EXPECT_TRUE(Files::CreateDirectory(temp / "Security"));
+  }
+  ~AssetKeyRecordsTest() override { Engine::Storage::SetAssetsRoot(""); }
+
+  void Write(const std::string& name, std::string_view json) {
+    ASSERT_TRUE(Files::WriteAllText(temp / ("Security/" + name + ".json"), json));
+  }
+
+  StorageTest::TempFolder temp;
+  Engine::LogCapture log;
+};
+
+TEST_F(AssetKeyRecordsTest, RecordsLoadByNameThroughTheDefaultLoader) {
+  Write("AESKey", R"({"key": "aes-key-for-tests!", "iv": "aes-iv-for-tests"})");
+  Write("DESKey", "// project data\n{\"key\": \"des-key!\", \"iv\": \"des-iv!!\", \"note\": 1,}");
+  Write("Other", R"({"key": "k", "iv": "汉字"})");
+  EXPECT_EQ(AESKey::DefaultKey(), "aes-key-for-tests!");
+  EXPECT_EQ(AESKey::DefaultIV(), "aes-iv-for-tests");
+  EXPECT_EQ(DESKey::DefaultKey(), "des-key!");
+  EXPECT_EQ(DESKey::DefaultIV(), "des-iv!!");
+  EXPECT_EQ(AESKey::IV("Other"), "汉字");
+  EXPECT_EQ(AESKey::DEFAULT_NAME, "AESKey");
+  EXPECT_EQ(DESKey::DEFAULT_NAME, "DESKey");
+
+  Write("AESKey", R"({"key": "changed", "iv": "changed"})");
+  EXPECT_EQ(AESKey::DefaultKey(), "changed") << "records are read on every call";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(AssetKeyRecordsTest, MissingOrMalformedRecordsThrowAndLogWithoutTheValues) {
+  const std::pair<const char*, std::string_view> malformed[] = {
+      {"NotJson", "key=secret-value"},
+      {"NotObject", R"(["secret-value", "secret-value"])"},
+      {"NoIv", R"({"key": "secret-value"})"},
+      {"NumberKey", R"({"key": 12345678, "iv": "secret-value"})"},
+  };
+  for (const auto& [name, json] : malformed) Write(name, json);
+  for (std::string_view name : {"Absent", "NotJson", "NotObject", "NoIv", "NumberKey"}) {
+    SCOPED_TRACE(std::string(name));
+    log.Clear();
+    EXPECT_FALSE(LoadKeyRecord(name).has_value());
+    EXPECT_THROW(AESKey::Key(name), SecurityException);
+    EXPECT_THROW(DESKey::IV(name), SecurityException);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(name) + ".json"));
+    EXPECT_FALSE(log.Contains("secret-value"));
+  }
+}
+
+TEST_F(AssetKeyRecordsTest, NamesCannotReachOutsideTheSecurityFolder) {
+  ASSERT_TRUE(Files::WriteAllText(temp / "Outside.json", R"({"key": "k", "iv": "v"})"));
+  ASSERT_TRUE(Files::CreateDirectory(temp / "Security/sub"));
+  Write("sub/Nested", R"({"key": "k", "iv": "v"})");
+  for (std::string_view name : {"../Outside", "sub/Nested", "/etc/passwd", ""}) {
+    SCOPED_TRACE(std::string(name));
+    log.Clear();
+    EXPECT_FALSE(LoadKeyRecord(name).has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not a plain resource name"));
+  }
+}
+
+TEST(KeyRecordLoader, AnInstalledLoaderReplacesTheDefaultUntilCleared) {
+  std::vector<std::string> asked;
+  SetKeyRecordLoader([&asked](std::string_view name) -> std::optional<KeyRecord> {
+    asked.emplace_back(name);
+    if (name == "AESKey") return KeyRecord{"loader-key", "loader-iv"};
+    return std::nullopt;
+  });
+  EXPECT_EQ(AESKey::DefaultKey(), "loader-key");
+  EXPECT_EQ(AESKey::DefaultIV(), "loader-iv");
+  EXPECT_THROW(DESKey::DefaultKey(), SecurityException);
+  EXPECT_EQ(asked, (std::vector<std::string>{"AESKey", "AESKey", "DESKey"}));
+
+  SetKeyRecordLoader(
+      [](std::string_view) -> std::optional<KeyRecord> { throw std::runtime_error("broken"); });
+  EXPECT_THROW(AESKey::DefaultKey(), SecurityException) << "a failing loader surfaces as the library's error";
+
+  SetKeyRecordLoader({});
+  StorageTest::TempFolder temp;
+  Engine::Storage::SetAssetsRoot(temp.Path());
+  ASSERT_TRUE(Files::CreateDirectory(temp / "Security"));
+  ASSERT_TRUE(Files::WriteAllText(temp / "Security/AESKey.json", R"({"key": "file-key", "iv": "file-iv"})"));
+  EXPECT_EQ(AESKey::DefaultKey(), "file-key");
+  Engine::Storage::SetAssetsRoot("");
+}
+
+} // namespace
