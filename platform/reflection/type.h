@@ -204,6 +204,8 @@ public:
   // Component types: adds a new component of this type to the object (hooks run as the scene
   // module's add does). nullptr for other kinds.
   Engine::Component* AddTo(Engine::SceneObject& object) const;
+  // Component types that can be created (not abstract, default-constructible).
+  bool CanAdd() const { return addTo_ != nullptr; }
   // Component types: a new, unattached instance (for copying); nullptr for other kinds.
   std::unique_ptr<Engine::Component> NewComponent() const;
   // Component types: the address of this type's part of component, or nullptr when component
