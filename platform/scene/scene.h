@@ -46,6 +46,8 @@ public:
 private:
   friend class SceneManager;
   friend class World;
+  friend class SceneObject;
+  friend class SceneBuilder;
   friend class Detail::WorldCore;
   Scene(World* world, std::uint32_t id) : world_(world), id_(id) {}
   World* world_ = nullptr;
@@ -97,6 +99,7 @@ public:
 
 private:
   friend class SceneManager;
+  friend class Detail::WorldCore;
   void Complete(bool succeeded, Scene scene);
   std::string name_;
   LoadSceneMode mode_;
@@ -168,9 +171,12 @@ private:
   };
 
   const Source* FindSource(std::string_view name) const;
+  // At teardown: pending operations end as failed, without callbacks.
+  void DropPending();
   // Applies the loads that are due; true if any was applied.
   bool ApplyDueLoads(std::uint64_t frame);
   bool Apply(const PendingLoad& load);
+  bool applying_ = false;
 
   World* world_;
   std::vector<Source> sources_;

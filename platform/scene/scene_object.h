@@ -145,6 +145,7 @@ private:
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool marked_ = false;
+  bool dying_ = false; // destroy hooks have run
   bool destroyed_ = false;
 };
 
