@@ -14,9 +14,9 @@ using Lines = std::vector<std::string>;
 
 class Lifecycle : public ::testing::Test {
 protected:
+  Journal journal; // outlives the world: teardown still writes to it
   HeadlessWorld h;
   World& world = h.GetWorld();
-  Journal journal;
 
   Probe& Add(SceneObject& o, const std::string& id, bool steps = true) {
     return o.AddComponent<Probe>(journal, id, steps);

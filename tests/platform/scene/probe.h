@@ -40,7 +40,7 @@ public:
   void OnFixedStep() override {
     ++fixedSteps;
     if (recordFixed) journal_->Add(id_ + ".FixedStep");
-    if (onFixedStep) onFixedStep(*this);
+    Run(onFixedStep);
   }
   void OnFrame() override { Step("Frame", onFrame); }
   void OnLateFrame() override { Step("LateFrame", onLateFrame); }
@@ -60,12 +60,19 @@ public:
 private:
   void Hook(const char* name, const Action& action) {
     journal_->Add(id_ + "." + name);
-    if (action) action(*this);
+    Run(action);
   }
   void Step(const char* name, const Action& action) {
     if (std::string_view(name) == "Frame") ++frames;
     if (recordSteps_) journal_->Add(id_ + "." + name);
-    if (action) action(*this);
+    Run(action);
+  }
+
+  // A copy runs, so an action may replace or clear itself.
+  void Run(const Action& action) {
+    if (!action) return;
+    Action copy = action;
+    copy(*this);
   }
 
   Journal* journal_;
