@@ -1,0 +1,144 @@
+#include "library/json/detail/access.h"
+#include "library/json/json_node.h"
+
+#include <vector>
+
+namespace VelPlugin::Data::Json {
+
+using Detail::Access;
+using Detail::JStr;
+
+namespace {
+
+// A scalar node for the reader's current token; nullptr for tokens that start no scalar.
+JToken* ScalarFromReader(const JsonReader& reader) {
+  switch (reader.Token()) {
+  case JsonToken::Null: return Access::NewNull();
+  case JsonToken::String: return Access::NewString(reader.StringValue(), false);
+  case JsonToken::Boolean: return Access::NewBool(reader.BoolValue());
+  case JsonToken::Int: return Access::NewInt(reader.IntValue());
+  case JsonToken::Long:
+    if (reader.LongIsUnsigned())
+      throw JsonException("Number " + std::to_string(reader.UnsignedLongValue()) + " does not fit a JLong");
+    return Access::NewLong(reader.LongValue());
+  case JsonToken::Float: return Access::NewFloat(reader.FloatValue());
+  case JsonToken::Double: return Access::NewDouble(reader.DoubleValue());
+  default: return nullptr;
+  }
+}
+
+struct Frame {
+  bool isObject;
+  std::uint32_t valueStart;
+  std::uint32_t keyStart;
+};
+
+// Scratch stacks shared by every build on this thread; a build only ever appends above the
+// marks it started from, and gives back what it holds when it fails.
+struct Scratch {
+  std::vector<JToken*> values;
+  std::vector<JStr*> keys;
+  std::vector<Frame> frames;
+};
+thread_local Scratch tScratch;
+
+class BuildGuard {
+public:
+  explicit BuildGuard(Scratch& s)
+      : s_(s), values_(s.values.size()), keys_(s.keys.size()), frames_(s.frames.size()) {}
+  ~BuildGuard() {
+    for (std::size_t i = values_; i < s_.values.size(); ++i) JTokenPtr(Detail::Adopt{}, s_.values[i]);
+    for (std::size_t i = keys_; i < s_.keys.size(); ++i) JStr::Release(s_.keys[i]);
+    s_.values.resize(values_);
+    s_.keys.resize(keys_);
+    s_.frames.resize(frames_);
+  }
+
+private:
+  Scratch& s_;
+  std::size_t values_, keys_, frames_;
+};
+
+JToken* BuildContainer(JsonReader& reader) {
+  Scratch& s = tScratch;
+  BuildGuard guard(s);
+  const std::size_t base = s.frames.size();
+  auto open = [&](bool isObject) {
+    if (s.frames.size() - base >= static_cast<std::size_t>(MaxDepth)) Detail::FailDepth();
+    s.frames.push_back(Frame{isObject, static_cast<std::uint32_t>(s.values.size()),
+                             static_cast<std::uint32_t>(s.keys.size())});
+  };
+  open(reader.Token() == JsonToken::ObjectStart);
+
+  for (;;) {
+    Frame& f = s.frames.back();
+    bool finish = false;
+    if (!reader.Read()) {
+      finish = true;
+    } else if (f.isObject) {
+      const JsonToken tok = reader.Token();
+      if (tok == JsonToken::ObjectEnd) {
+        finish = true;
+      } else if (tok == JsonToken::PropertyName) {
+        JStr* key = JStr::Make(reader.StringValue());
+        s.keys.push_back(key);
+        if (!reader.Read()) {
+          s.keys.pop_back();
+          JStr::Release(key);
+          finish = true;
+        } else if (reader.Token() == JsonToken::ArrayStart || reader.Token() == JsonToken::ObjectStart) {
+          open(reader.Token() == JsonToken::ObjectStart); // the key waits for the container
+          continue;
+        } else if (JToken* node = ScalarFromReader(reader)) {
+          s.values.push_back(node);
+        } else {
+          s.keys.pop_back();
+          JStr::Release(key);
+          finish = true;
+        }
+      }
+      // Any other token inside an object is skipped.
+    } else {
+      const JsonToken tok = reader.Token();
+      if (tok == JsonToken::ArrayEnd) {
+        finish = true;
+      } else if (tok == JsonToken::ArrayStart || tok == JsonToken::ObjectStart) {
+        open(tok == JsonToken::ObjectStart);
+        continue;
+      } else if (JToken* node = ScalarFromReader(reader)) {
+        s.values.push_back(node);
+      } else {
+        finish = true;
+      }
+    }
+    if (!finish) continue;
+
+    // Close the innermost container and hand it to its parent.
+    const Frame done = s.frames.back();
+    const auto valueCount = static_cast<std::uint32_t>(s.values.size() - done.valueStart);
+    JToken* container;
+    if (done.isObject) {
+      container =
+          Access::NewObject(s.keys.data() + done.keyStart, s.values.data() + done.valueStart, valueCount);
+      s.keys.resize(done.keyStart);
+    } else {
+      container = Access::NewArray(s.values.data() + done.valueStart, valueCount);
+    }
+    s.values.resize(done.valueStart);
+    s.frames.pop_back();
+    if (s.frames.size() == base) return container;
+    s.values.push_back(container);
+  }
+}
+
+} // namespace
+
+JTokenPtr JToken::ParseToken(JsonReader& reader) {
+  switch (reader.Token()) {
+  case JsonToken::ArrayStart:
+  case JsonToken::ObjectStart: return JTokenPtr(Detail::Adopt{}, BuildContainer(reader));
+  default: return JTokenPtr(Detail::Adopt{}, ScalarFromReader(reader));
+  }
+}
+
+} // namespace VelPlugin::Data::Json

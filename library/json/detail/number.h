@@ -1,0 +1,36 @@
+#pragma once
+// en-US number texts of the reader and writer: classification of number tokens and the general
+// numeric format, without locales.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace VelPlugin::Data::Json::Detail {
+
+enum class NumberKind : std::uint8_t { Int, Long, UnsignedLong, Float, Double, Invalid };
+
+struct NumberValue {
+  std::int64_t integer = 0; // Int, Long; UnsignedLong as its bit pattern
+  float single = 0;
+  double dbl = 0;
+};
+
+// text has the lexer's number shape (optional minus, digits, optional fraction and exponent);
+// fraction tells whether it has '.', 'e' or 'E'. A fraction prefers Float, then Double; an
+// integer Int, then Long, then an unsigned Long. Invalid when no kind holds it.
+NumberKind ClassifyNumber(std::string_view text, bool fraction, NumberValue& out);
+
+// General format with 7 (float) or 15 (double) significant digits, en-US, then ".0" when there is
+// neither a '.' nor an 'E'. Non-finite values append "null".
+void AppendJsonNumber(std::string& out, float value);
+void AppendJsonNumber(std::string& out, double value);
+void AppendInteger(std::string& out, std::int64_t value);
+void AppendInteger(std::string& out, std::uint64_t value);
+
+// Significant digits of a finite, non-zero, positive value rounded to precision digits (trailing
+// zeros dropped) and the decimal exponent of the first digit. Exposed for tests.
+int GeneralDigits(float value, char* digits, int& count);
+int GeneralDigits(double value, char* digits, int& count);
+
+} // namespace VelPlugin::Data::Json::Detail

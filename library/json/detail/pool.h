@@ -1,0 +1,42 @@
+#pragma once
+// Node memory. Small blocks come from 64 KiB pages carved by a bump pointer per thread; a page
+// goes back to the system once every block carved from it is freed. Blocks may be freed on any
+// thread. Larger blocks use the system allocator.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace VelPlugin::Data::Json::Detail {
+
+void* Allocate(std::size_t size);
+void Deallocate(void* block, std::size_t size) noexcept;
+
+// Immutable reference-counted text: member keys and node names.
+struct JStr {
+  std::uint32_t refs;
+  std::uint32_t size;
+  mutable std::uint32_t hash; // 0 until computed
+
+  const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
+  char* Data() { return reinterpret_cast<char*>(this + 1); }
+  std::string_view View() const { return std::string_view(Data(), size); }
+
+  static JStr* Make(std::string_view text);
+  static void AddRef(JStr* s) noexcept {
+    if (s) ++s->refs;
+  }
+  static void Release(JStr* s) noexcept {
+    if (s && --s->refs == 0) Deallocate(s, sizeof(JStr) + s->size);
+  }
+};
+
+std::uint32_t HashText(std::string_view text) noexcept;
+
+inline std::uint32_t KeyHash(const JStr* s) noexcept {
+  if (s->hash == 0) s->hash = HashText(s->View());
+  return s->hash;
+}
+
+} // namespace VelPlugin::Data::Json::Detail
