@@ -83,7 +83,10 @@ template <class A> Variant MakeArg(A&& value) {
   }
 }
 } // namespace Detail
-template <class... A> CallResult Call(Instance instance, std::string_view name, A&&... args) {
+// A list or span of variants is the argument list itself, not one argument.
+template <class... A>
+requires(!(sizeof...(A) == 1 && (std::is_convertible_v<A&&, std::span<const Variant>> && ...))) CallResult
+    Call(Instance instance, std::string_view name, A&&... args) {
   const Variant list[] = {Detail::MakeArg(std::forward<A>(args))..., Variant()};
   return Call(instance, name, std::span<const Variant>(list, sizeof...(A)));
 }

@@ -1,0 +1,422 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/assets.h"
+#include "platform/assets/instantiate.h"
+#include "platform/assets/object_template.h"
+#include "platform/assets/scene_files.h"
+#include "platform/assets/text_asset.h"
+#include "platform/core/log.h"
+#include "platform/reflection/reflect.h"
+#include "platform/scene/layers.h"
+#include "platform/scene/world.h"
+
+namespace AssetsTest {
+
+std::vector<std::string> wakes;
+
+// Records its wake, with what its fields held at that moment.
+class Probe : public Engine::Component {
+public:
+  std::string label;
+  int count = 0;
+  Engine::Ref<Engine::SceneObject> target;
+  Engine::Ref<Probe> peer;
+  Engine::Ref<Engine::Transform> mount;
+  std::vector<Engine::Ref<Probe>> peers;
+  std::shared_ptr<Engine::ObjectTemplate> spawn;
+  std::shared_ptr<Engine::TextAsset> text;
+
+  void OnWake() override { wakes.push_back(label + (peer ? "+peer" : "")); }
+  BOOST_DESCRIBE_CLASS(Probe, (Engine::Component), (label, count, target, peer, mount, peers, spawn, text),
+                       (), ())
+};
+PARKLINE_REFLECT_DECLARE(Probe);
+PARKLINE_REGISTER_COMPONENT(Probe, "Probe", Engine::Component) {}
+
+struct AESKey {
+  std::string key;
+  std::string iv;
+};
+BOOST_DESCRIBE_STRUCT(AESKey, (), (key, iv))
+PARKLINE_REFLECT_DECLARE(AESKey);
+PARKLINE_REGISTER_STRUCT(AESKey, "AESKey") {}
+
+struct Custom {
+  std::string content;
+};
+PARKLINE_REFLECT_DECLARE(Custom);
+PARKLINE_REGISTER_STRUCT(Custom, "Custom") {}
+
+} // namespace AssetsTest
+
+namespace {
+
+using namespace AssetsTest;
+using Engine::LogLevel;
+using Engine::ObjectTemplate;
+using Engine::SceneObject;
+using Engine::TextAsset;
+namespace Assets = Engine::Assets;
+
+constexpr int kCarLayer = 9;
+
+class AssetsTestBase : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Engine::Reflection::RegisterAll<Probe, AESKey, Custom>();
+    Engine::LayerMask::SetLayerName(kCarLayer, "Car");
+    Assets::SetRoot(std::string(PARKLINE_SOURCE_DIR) + "/tests/platform/assets/data");
+    Engine::World::SetCurrent(&world);
+    wakes.clear();
+  }
+  void TearDown() override {
+    Engine::World::SetCurrent(nullptr);
+    Engine::LayerMask::ResetLayerNames();
+    Assets::ClearCache();
+  }
+
+  static Probe* ProbeOf(SceneObject* object) { return object ? object->GetComponent<Probe>() : nullptr; }
+  SceneObject* Find(const char* path) { return world.Find(path); }
+
+  Engine::World world;
+  Engine::LogCapture log;
+};
+
+// ---- resources by path ----
+
+using ResourceTest = AssetsTestBase;
+
+TEST_F(ResourceTest, LoadsTextAndBytesByPathWithoutExtension) {
+  auto hello = Assets::Load<TextAsset>("Text/Hello");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->Text(), "hello\n");
+  EXPECT_EQ(hello->Name(), "Hello");
+
+  auto blob = Assets::Load<TextAsset>("Text/Blob");
+  ASSERT_TRUE(blob);
+  const std::vector<std::uint8_t> expected = {'a', 'b', 0, 0xFF, 'c', 'd'};
+  EXPECT_TRUE(std::equal(blob->Bytes().begin(), blob->Bytes().end(), expected.begin(), expected.end()));
+
+  // .txt is tried before .json.
+  EXPECT_EQ(Assets::Load<TextAsset>("Text/Both")->Text(), "from txt");
+}
+
+TEST_F(ResourceTest, CachesByPathAndType) {
+  auto first = Assets::Load<TextAsset>("Text/Hello");
+  EXPECT_EQ(Assets::Load<TextAsset>("Text/Hello"), first);
+  Assets::ClearCache();
+  auto reloaded = Assets::Load<TextAsset>("Text/Hello");
+  EXPECT_NE(reloaded, first);
+  EXPECT_EQ(reloaded->Text(), first->Text());
+}
+
+TEST_F(ResourceTest, AMissingResourceIsNull) {
+  EXPECT_EQ(Assets::Load<TextAsset>("Text/Missing"), nullptr);
+  EXPECT_EQ(Assets::Load<ObjectTemplate>("Text/Hello"), nullptr); // no Hello.template.json
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(ResourceTest, RefusesPathsThatLeaveTheRoot) {
+  const char* paths[] = {"",
+                         "../data/Text/Hello",
+                         "/etc/hostname",
+                         "Text//Hello",
+                         "Text/./Hello",
+                         "Text\\Hello",
+                         "Text/Hello/.."};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    log.Clear();
+    EXPECT_FALSE(Assets::IsValidPath(path));
+    EXPECT_EQ(Assets::Load<TextAsset>(path), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "refused the resource path"));
+  }
+}
+
+TEST_F(ResourceTest, LoadsDataRecordsIntoRegisteredStructs) {
+  auto key = Assets::Load<AESKey>("Keys/AESKey");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->key, "0123456789abcdef");
+  EXPECT_EQ(key->iv, "fedcba9876543210");
+
+  EXPECT_EQ(Assets::Load<AESKey>("Keys/WrongKey"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "WrongKey.asset.json (AESKey): field 'key': cannot convert int64 to string"));
+}
+
+TEST_F(ResourceTest, OtherModulesAddTheirOwnTypes) {
+  Assets::RegisterLoader<Custom>({".txt"}, [](const std::filesystem::path& file, std::string_view) {
+    auto text = Assets::ReadFile(file);
+    return text ? std::make_shared<Custom>(Custom{"custom:" + *text}) : nullptr;
+  });
+  auto custom = Assets::Load<Custom>("Text/Hello");
+  ASSERT_TRUE(custom);
+  EXPECT_EQ(custom->content, "custom:hello\n");
+  // The same path as another type is another resource.
+  EXPECT_EQ(Assets::Load<TextAsset>("Text/Hello")->Text(), "hello\n");
+}
+
+// ---- object files ----
+
+TEST(ObjectFileTest, AcceptsCommentsAndTrailingCommas) {
+  Engine::Reflection::Register<Probe>();
+  std::string error;
+  auto parsed = ObjectTemplate::Parse(R"(// leading comment
+    {
+      "objects": [
+        { "name": "A", /* inline */ "components": [ {"type": "Probe", "fields": {"count": 2,},}, ], },
+      ],
+    })",
+                                      "", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->Name(), "A");
+  ASSERT_EQ(parsed->Root().Components.size(), 1u);
+  EXPECT_EQ(parsed->Root().Components[0].Type, &Engine::Reflection::TypeOf<Probe>());
+}
+
+TEST(ObjectFileTest, MalformedFilesAreRejectedWithThePlace) {
+  Engine::Reflection::RegisterAll<Probe, AESKey>();
+  Engine::LayerMask::SetLayerName(kCarLayer, "Car");
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}", "line 3, column"},
+      {"[]", "the file must hold a JSON object"},
+      {R"({"objects": [{"name": "A"}], "extra": 1})", "unknown member \"extra\""},
+      {R"({"things": []})", "unknown member \"things\""},
+      {R"({"objects": {}})", "objects: must be an array"},
+      {R"({"objects": []})", "exactly one object"},
+      {R"({"objects": [{"name": "A"}, {"name": "B"}]})", "exactly one object"},
+      {R"({"objects": [{"name": 3}]})", "objects[0].name: must be a text"},
+      {R"({"objects": [{"nmae": "A"}]})", "objects[0]: unknown member \"nmae\""},
+      {R"({"objects": [{"active": 1}]})", "objects[0].active: must be true or false"},
+      {R"({"objects": [{"layer": "Nowhere"}]})", "objects[0].layer: no layer is named \"Nowhere\""},
+      {R"({"objects": [{"layer": 32}]})", "objects[0].layer: must be from 0 to 31"},
+      {R"({"objects": [{"transform": {"position": [1, 2]}}]})",
+       "transform.position: must be an array of three numbers"},
+      {R"({"objects": [{"transform": {"rotaton": [0, 0, 0]}}]})", "unknown member \"rotaton\""},
+      {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+       "objects[0].components[0]: no component type \"Nope\""},
+      {R"({"objects": [{"components": [{"type": "AESKey"}]}]})", "\"AESKey\" is not a component type"},
+      {R"({"objects": [{"components": [{}]}]})", "needs a \"type\" text"},
+      {R"({"objects": [{"components": [{"type": "Probe", "fields": []}]}]})", "fields: must be an object"},
+      {R"({"objects": [{"id": 1, "children": [{"id": 1}]}]})", "the id 1 is used twice"},
+      {R"({"objects": [{"id": 0}]})", "must be a whole number from 1 on"},
+      {R"({"objects": [{"components": [{"type": "Probe", "fields": {"peer": {"ref": 7}}}]}]})",
+       "fields.peer: the reference 7 names no object or component"},
+      {R"({"objects": [{"children": [{"children": [{"components": [{"type": "Probe", "fields": {"peers": [{"ref": 2}]}}]}]}]}]})",
+       "objects[0].children[0].children[0].components[0].fields.peers[0]: the reference 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_EQ(ObjectTemplate::Parse(c.text, "", &error), nullptr);
+    EXPECT_NE(error.find(c.message), std::string::npos) << "error: " << error;
+  }
+  Engine::LayerMask::ResetLayerNames();
+}
+
+// ---- templates ----
+
+using TemplateTest = AssetsTestBase;
+
+TEST_F(TemplateTest, TwoInstancesAreIndependentAndReferToThemselves) {
+  auto tpl = Assets::Load<ObjectTemplate>("Prefabs/Car");
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->Name(), "Car");
+  EXPECT_EQ(Assets::Load<ObjectTemplate>("Prefabs/Car"), tpl);
+
+  SceneObject* a = Engine::Instantiate(tpl);
+  SceneObject* b = Engine::Instantiate(tpl);
+  ASSERT_TRUE(a && b);
+  ASSERT_NE(a, b);
+  for (SceneObject* copy : {a, b}) {
+    SCOPED_TRACE(copy == a ? "first" : "second");
+    EXPECT_EQ(copy->Name(), "Car");
+    EXPECT_EQ(copy->Tag(), "Car");
+    EXPECT_EQ(copy->Layer(), kCarLayer);
+    Engine::Transform* body = copy->GetTransform().Find("Body");
+    ASSERT_TRUE(body);
+    Probe* root = ProbeOf(copy);
+    Probe* bodyProbe = ProbeOf(&body->GetObject());
+    ASSERT_TRUE(root && bodyProbe);
+    EXPECT_EQ(root->target.Get(), &body->GetObject());
+    EXPECT_EQ(root->mount.Get(), body);
+    EXPECT_EQ(root->peer.Get(), bodyProbe);
+    EXPECT_EQ(bodyProbe->peer.Get(), root);
+  }
+  ProbeOf(a)->label = "changed";
+  EXPECT_EQ(ProbeOf(b)->label, "car");
+  // Fields are set before the components wake, in file order.
+  EXPECT_EQ(wakes, (std::vector<std::string>{"car+peer", "body+peer", "car+peer", "body+peer"}));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(TemplateTest, PlacesTheRootUnderAParentKeepingLocalOrWorldPlacement) {
+  auto tpl = Assets::Load<ObjectTemplate>("Prefabs/Car");
+  ASSERT_TRUE(tpl);
+  SceneObject& parent = world.CreateObject("Parent");
+  parent.GetTransform().SetPosition({10, 0, 0});
+
+  SceneObject* local = Engine::Instantiate(tpl, &parent.GetTransform(), false);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->GetTransform().Parent(), &parent.GetTransform());
+  EXPECT_EQ(local->GetTransform().LocalPosition(), Engine::Vector3(5, 0, 0));
+  EXPECT_EQ(local->GetTransform().Position(), Engine::Vector3(15, 0, 0));
+
+  SceneObject* kept = Engine::Instantiate(tpl, &parent.GetTransform(), true);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->GetTransform().Parent(), &parent.GetTransform());
+  EXPECT_EQ(kept->GetTransform().Position(), Engine::Vector3(5, 0, 0));
+  EXPECT_EQ(kept->GetTransform().LocalPosition(), Engine::Vector3(-5, 0, 0));
+
+  SceneObject* placed = Engine::Instantiate(tpl, Engine::Vector3(0, 0, 3), Engine::Quaternion::Identity(),
+                                            &parent.GetTransform());
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->GetTransform().Position(), Engine::Vector3(0, 0, 3));
+  EXPECT_EQ(placed->GetTransform().Parent(), &parent.GetTransform());
+}
+
+TEST_F(TemplateTest, UnderAnInactiveParentNothingWakesUntilItIsActivated) {
+  auto tpl = Assets::Load<ObjectTemplate>("Prefabs/Car");
+  SceneObject& parent = world.CreateObject("Parent");
+  parent.SetActive(false);
+  SceneObject* copy = Engine::Instantiate(tpl, &parent.GetTransform());
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(wakes.empty());
+  parent.SetActive(true);
+  EXPECT_EQ(wakes, (std::vector<std::string>{"car+peer", "body+peer"}));
+}
+
+TEST_F(TemplateTest, MissingOrInvalidTemplatesGiveNothing) {
+  EXPECT_EQ(Assets::Load<ObjectTemplate>("Prefabs/Nowhere"), nullptr);
+  EXPECT_EQ(Engine::Instantiate(std::shared_ptr<const ObjectTemplate>()), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Instantiate: the template is missing"));
+
+  EXPECT_EQ(Assets::Load<ObjectTemplate>("Prefabs/TwoRoots"), nullptr);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "TwoRoots.template.json: an object template holds exactly one object"));
+  EXPECT_EQ(world.ObjectCount(), 0);
+}
+
+// ---- scene files ----
+
+class SceneFileTest : public AssetsTestBase {
+protected:
+  void SetUp() override {
+    AssetsTestBase::SetUp();
+    Assets::RegisterSceneFiles(world.Scenes());
+  }
+};
+
+TEST_F(SceneFileTest, BuildsTheHierarchyWithTagsLayersAndPlacement) {
+  ASSERT_TRUE(world.Scenes().LoadScene("Garage"));
+  Engine::Scene scene = world.Scenes().GetSceneByName("Garage");
+  ASSERT_TRUE(scene.IsValid());
+  std::vector<std::string> roots;
+  for (SceneObject* o : scene.RootObjects()) roots.push_back(o->Name());
+  EXPECT_EQ(roots, (std::vector<std::string>{"LevelManager", "Car1", "Car2", "Hidden"}));
+
+  SceneObject* car1 = Find("Car1");
+  ASSERT_TRUE(car1);
+  EXPECT_EQ(car1->Tag(), "Player");
+  EXPECT_EQ(car1->Layer(), kCarLayer);
+  EXPECT_EQ(car1->GetTransform().LocalPosition(), Engine::Vector3(1, 0, 2));
+  EXPECT_NEAR(car1->GetTransform().LocalEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(car1->GetTransform().LocalScale(), Engine::Vector3(2, 2, 2));
+  SceneObject* body = Find("Car1/Body");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->ParentObject(), car1);
+  EXPECT_EQ(body->Layer(), kCarLayer);
+  EXPECT_EQ(ProbeOf(car1)->count, 3);
+  EXPECT_EQ(Find("LevelManager")->Tag(), "GameController");
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SceneFileTest, ReferencesPointAtTheLoadedObjects) {
+  ASSERT_TRUE(world.Scenes().LoadScene("Garage"));
+  Probe* manager = ProbeOf(Find("LevelManager"));
+  Probe* car1 = ProbeOf(Find("Car1"));
+  Probe* car2 = ProbeOf(Find("Car2"));
+  ASSERT_TRUE(manager && car1 && car2);
+  EXPECT_EQ(manager->peer.Get(), car1);
+  EXPECT_EQ(manager->target.Get(), Find("Car2"));
+  EXPECT_EQ(manager->mount.Get(), &Find("Car1/Body")->GetTransform());
+  ASSERT_EQ(manager->peers.size(), 2u);
+  EXPECT_EQ(manager->peers[0].Get(), car1);
+  EXPECT_EQ(manager->peers[1].Get(), car2);
+  ASSERT_TRUE(manager->spawn);
+  EXPECT_EQ(manager->spawn, Assets::Load<ObjectTemplate>("Prefabs/Car"));
+  ASSERT_TRUE(manager->text);
+  EXPECT_EQ(manager->text->Text(), "hello\n");
+}
+
+TEST_F(SceneFileTest, WakesInFileOrderAndLeavesInactiveObjectsAsleep) {
+  ASSERT_TRUE(world.Scenes().LoadScene("Garage"));
+  EXPECT_EQ(wakes, (std::vector<std::string>{"manager+peer", "car1", "body1", "car2", "car2-off"}));
+  SceneObject* car2 = Find("Car2");
+  ASSERT_TRUE(car2);
+  std::vector<Probe*> probes = car2->GetComponents<Probe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_TRUE(probes[0]->Enabled());
+  EXPECT_FALSE(probes[1]->Enabled());
+
+  Engine::Scene scene = world.Scenes().GetSceneByName("Garage");
+  SceneObject* hiddenRoot = scene.RootObjects().back();
+  EXPECT_EQ(hiddenRoot->Name(), "Hidden");
+  EXPECT_FALSE(hiddenRoot->ActiveSelf());
+  Engine::Transform* child = hiddenRoot->GetTransform().Find("HiddenChild");
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(child->GetObject().ActiveSelf());
+  EXPECT_FALSE(child->GetObject().ActiveInHierarchy());
+  hiddenRoot->SetActive(true);
+  EXPECT_EQ(wakes.back(), "hidden-child");
+}
+
+TEST_F(SceneFileTest, AMalformedSceneBuildsNothing) {
+  struct Case {
+    const char* scene;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Broken", "Scenes/Broken.scene.json: line 4, column"},
+      {"Unregistered", "no component type \"NoSuchComponent\" is registered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    log.Clear();
+    EXPECT_FALSE(world.Scenes().LoadScene(c.scene));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.message)) << c.message;
+    EXPECT_EQ(world.ObjectCount(), 0);
+    EXPECT_TRUE(wakes.empty());
+  }
+}
+
+TEST_F(SceneFileTest, AFieldThatDoesNotConvertIsLoggedAndTheRestLoads) {
+  ASSERT_TRUE(world.Scenes().LoadScene("BadValues"));
+  Probe* probe = ProbeOf(Find("Car"));
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->label, "kept");
+  EXPECT_EQ(probe->count, 0);
+  EXPECT_EQ(probe->spawn, nullptr);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Scenes/BadValues.scene.json: Probe on \"Car\": field \"count\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "asset \"Prefabs/Nowhere\" (ObjectTemplate) was not found"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "field \"colour\": no field or property of that name"));
+}
+
+TEST_F(SceneFileTest, UnknownScenesAreNotOffered) {
+  EXPECT_FALSE(world.Scenes().HasScene("NoSuchScene"));
+  EXPECT_FALSE(world.Scenes().HasScene("../Scenes/Garage"));
+  EXPECT_TRUE(world.Scenes().HasScene("Garage"));
+  EXPECT_EQ(Assets::SceneFilePath("Garage"), "Scenes/Garage.scene.json");
+}
+
+} // namespace
