@@ -8,7 +8,7 @@ namespace Engine::AssetsDetail {
 
 SceneObject& ObjectBuilder::Build(const ObjectDescription& d, Transform* parent) {
   SceneObject& object = create_(d.Name, parent);
-  if (!parent) roots_.emplace_back(object);
+  if (depth_ == 0) roots_.emplace_back(object);
   // Deactivate before anything is added, so that nothing below an inactive object wakes.
   if (!d.Active) object.SetActive(false);
   object.SetTag(d.Tag);
@@ -23,7 +23,14 @@ SceneObject& ObjectBuilder::Build(const ObjectDescription& d, Transform* parent)
     if (c.Id) ids_[c.Id] = Variant(Ref<Component>(added));
     pending_.push_back({Ref<Component>(added), &c});
   }
-  for (const ObjectDescription& child : d.Children) Build(child, &transform);
+  ++depth_;
+  try {
+    for (const ObjectDescription& child : d.Children) Build(child, &transform);
+  } catch (...) {
+    --depth_;
+    throw;
+  }
+  --depth_;
   return object;
 }
 

@@ -30,7 +30,7 @@ public:
   // Sets the enabled flags and fields of every component built so far, with local references
   // resolved to the built objects. A field that does not convert is logged and keeps its value.
   void ApplyFields();
-  // Destroys every root built so far (after a failure).
+  // Destroys every object built by a top-level Build so far, with all below it (after a failure).
   void DestroyBuilt();
 
 private:
@@ -42,7 +42,8 @@ private:
   Create create_;
   std::unordered_map<std::int64_t, Variant> ids_;
   std::vector<Pending> pending_;
-  std::vector<Ref<SceneObject>> roots_;
+  std::vector<Ref<SceneObject>> roots_; // the objects built by top-level Build calls
+  int depth_ = 0;
 };
 
 } // namespace AssetsDetail

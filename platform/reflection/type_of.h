@@ -107,14 +107,6 @@ concept HasHook = requires(TypeBuilder<T>& b) {
   ParklineReflect(b);
 };
 
-// Writes v into *p through a temporary, so p is unchanged when the conversion fails.
-template <class T> bool WriteVia(const TypeInfo& type, T* p, const Variant& v, std::string* error) {
-  T tmp{};
-  if (!type.Write(&tmp, v, error)) return false;
-  *p = std::move(tmp);
-  return true;
-}
-
 } // namespace Detail
 
 // Fills one description. Used by the registration hooks; see reflect.h for the macros.

@@ -38,6 +38,14 @@ public:
 PARKLINE_REFLECT_DECLARE(Probe);
 PARKLINE_REGISTER_COMPONENT(Probe, "Probe", Engine::Component) {}
 
+// Its constructor throws: building it fails halfway.
+class Bomb : public Engine::Component {
+public:
+  Bomb() { throw std::runtime_error("bomb constructed"); }
+};
+PARKLINE_REFLECT_DECLARE(Bomb);
+PARKLINE_REGISTER_COMPONENT(Bomb, "Bomb", Engine::Component) {}
+
 struct AESKey {
   std::string key;
   std::string iv;
@@ -68,7 +76,7 @@ constexpr int kCarLayer = 9;
 class AssetsTestBase : public ::testing::Test {
 protected:
   void SetUp() override {
-    Engine::Reflection::RegisterAll<Probe, AESKey, Custom>();
+    Engine::Reflection::RegisterAll<Probe, Bomb, AESKey, Custom>();
     Engine::LayerMask::SetLayerName(kCarLayer, "Car");
     Assets::SetRoot(std::string(PARKLINE_SOURCE_DIR) + "/tests/platform/assets/data");
     Engine::World::SetCurrent(&world);
@@ -306,6 +314,20 @@ TEST_F(TemplateTest, MissingOrInvalidTemplatesGiveNothing) {
   EXPECT_EQ(world.ObjectCount(), 0);
 }
 
+TEST_F(TemplateTest, AFailureHalfwayLeavesNothingBehind) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse(R"({"objects": [{"name": "Root", "components": [{"type": "Probe"}],
+      "children": [{"name": "Ok", "components": [{"type": "Probe"}]}, {"name": "Bad", "components": [{"type": "Bomb"}]}]}]})",
+                                   "", &error);
+  ASSERT_TRUE(tpl) << error;
+  SceneObject& parent = world.CreateObject("Parent");
+  EXPECT_EQ(Engine::Instantiate(tpl, &parent.GetTransform()), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "bomb constructed"));
+  EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+  EXPECT_EQ(world.ObjectCount(), 1);
+  EXPECT_TRUE(wakes.empty());
+}
+
 // ---- scene files ----
 
 class SceneFileTest : public AssetsTestBase {
@@ -388,6 +410,7 @@ TEST_F(SceneFileTest, AMalformedSceneBuildsNothing) {
   const Case cases[] = {
       {"Broken", "Scenes/Broken.scene.json: line 4, column"},
       {"Unregistered", "no component type \"NoSuchComponent\" is registered"},
+      {"Throws", "building the scene failed; nothing was kept"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
