@@ -1,0 +1,118 @@
+// Cost of a frame of the engine core: 10,000 objects each with one per-frame component, reported
+// as nanoseconds per component per frame and heap allocations per frame once warm (the program
+// counts every allocation by replacing the global operator new).
+#include "platform/scene/world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+
+} // namespace
+
+// The replacements pair malloc with free; GCC cannot see that through the inlined operators.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace Engine;
+
+struct Spinner : Component {
+  float angle = 0.0f;
+  void OnFrame() override { angle += GetWorld().GetClock().DeltaTime() * 90.0f; }
+};
+
+// Per-frame work plus a routine that waits a frame at a time and a repeating call.
+struct Busy : Component {
+  int ticks = 0;
+  int calls = 0;
+  void OnFrame() override { ++ticks; }
+  // Resumed every frame; the awaitable lives in the coroutine frame, so waiting allocates nothing.
+  Routine Loop() {
+    while (true) {
+      co_await WaitFrames(1);
+      ++ticks;
+    }
+  }
+};
+
+// Objects with a moving transform, the common case for cars and tweens.
+struct Mover : Component {
+  void OnFrame() override {
+    GetTransform().SetLocalPosition(GetTransform().LocalPosition() + Vector3(0.01f, 0, 0));
+  }
+};
+
+template <class T> void Populate(World& world, int count) {
+  for (int i = 0; i < count; ++i) world.CreateObject("o").AddComponent<T>();
+}
+
+void Report(benchmark::State& state, int components, std::uint64_t allocs) {
+  const double frames = double(state.iterations());
+  state.counters["ns_per_component"] =
+      benchmark::Counter(frames * components, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = benchmark::Counter(double(allocs) / frames);
+}
+
+void BM_FramePerFrameComponents(benchmark::State& state) {
+  const int count = int(state.range(0));
+  World world;
+  Populate<Spinner>(world, count);
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f); // warm: starts done, lists at size
+  const std::uint64_t before = allocations.load();
+  for (auto _ : state) world.Step(1.0f / 60.0f);
+  Report(state, count, allocations.load() - before);
+}
+BENCHMARK(BM_FramePerFrameComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithRoutinesAndCalls(benchmark::State& state) {
+  const int count = int(state.range(0));
+  World world;
+  for (int i = 0; i < count; ++i) {
+    Busy& b = world.CreateObject("o").AddComponent<Busy>();
+    b.StartRoutine(b.Loop());
+    b.ScheduleCall("Tick", 0.0f, 0.0f, [&b] { ++b.calls; });
+  }
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
+  const std::uint64_t before = allocations.load();
+  for (auto _ : state) world.Step(1.0f / 60.0f);
+  Report(state, count, allocations.load() - before);
+}
+BENCHMARK(BM_FrameWithRoutinesAndCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMovingTransforms(benchmark::State& state) {
+  const int count = int(state.range(0));
+  World world;
+  Populate<Mover>(world, count);
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
+  const std::uint64_t before = allocations.load();
+  for (auto _ : state) world.Step(1.0f / 60.0f);
+  Report(state, count, allocations.load() - before);
+}
+BENCHMARK(BM_FrameMovingTransforms)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
