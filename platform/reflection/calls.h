@@ -22,7 +22,9 @@ bool CallLater(Component& component, std::string_view method, float seconds);
 // The same, then again every interval seconds of scaled time (0 = every frame) until cancelled.
 // A negative interval is refused (logged).
 bool CallRepeating(Component& component, std::string_view method, float delay, float interval);
-// Cancels the pending calls of that method (or all of them) on this component.
+// Cancels the pending calls of that method (or all of them) on this component. Calls by name are
+// the component's scheduled calls keyed by the method name (Component::ScheduleCall), so these
+// also see and cancel scheduled calls made under the same key.
 void CancelCall(Component& component, std::string_view method);
 void CancelCalls(Component& component);
 bool IsCallPending(const Component& component, std::string_view method);
