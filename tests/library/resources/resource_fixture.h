@@ -1,0 +1,88 @@
+#pragma once
+// A headless World with its own asset root, streaming-assets folder and persistent data folder
+// (so its own download folder), all in a temporary folder; helpers to write built-in files,
+// download files and archives. Shared by the resource and localisation suites.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/resources/asset_archive.h"
+#include "library/resources/res_manager.h"
+#include "platform/assets/assets.h"
+#include "platform/storage/files.h"
+#include "platform/storage/storage.h"
+#include "tests/support/headless_world.h"
+
+namespace ResourcesTest {
+
+inline Engine::Bytes ToBytes(std::string_view text) { return Engine::Bytes(text.begin(), text.end()); }
+
+inline Engine::Bytes Archive(std::vector<std::pair<std::string, std::string>> entries) {
+  std::vector<VelPlugin::Update::ArchiveEntry> packed;
+  for (auto& [name, text] : entries) packed.push_back({name, ToBytes(text)});
+  std::string error;
+  auto bytes = VelPlugin::Update::PackArchive(packed, &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(Engine::Bytes());
+}
+
+class ResourceFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
+    root_ = headless_->TempFolder();
+    assets_ = (root_ / "assets").string();
+    data_ = (root_ / "data").string();
+    std::filesystem::create_directories(assets_ + "/StreamingAssets");
+    Engine::Assets::SetRoot(assets_);
+    Engine::Storage::SetAssetsRoot(assets_);
+    Engine::Storage::SetStreamingAssetsPath(assets_ + "/StreamingAssets");
+    Engine::Storage::SetPersistentDataPath(data_);
+  }
+  void TearDown() override {
+    headless_.reset(); // destroys the manager with its World
+    Engine::Assets::ClearCache();
+    Engine::Assets::SetRoot("assets");
+    Engine::Storage::SetAssetsRoot("assets");
+    Engine::Storage::SetStreamingAssetsPath("");
+    Engine::Storage::SetPersistentDataPath("");
+  }
+
+  Engine::World& World() { return headless_->GetWorld(); }
+  Engine::LogCapture& Log() { return headless_->Log(); }
+  void Step(int frames = 1) { headless_->Step(frames); }
+  VelPlugin::Update::ResManager& Manager() { return *VelPlugin::Update::ResManager::Ins(); }
+
+  // A built-in resource file, path relative to the asset root with its extension.
+  void WriteBuiltIn(const std::string& file, const std::string& text) {
+    std::filesystem::path full = std::filesystem::path(assets_) / file;
+    std::filesystem::create_directories(full.parent_path());
+    ASSERT_TRUE(Engine::Files::WriteAllText(full.string(), text));
+    Engine::Assets::ClearCache();
+  }
+  void WriteStreaming(const std::string& file, const std::string& text) {
+    WriteBuiltIn("StreamingAssets/" + file, text);
+  }
+  // A file in the download folder; the manager lists the folder again.
+  void WriteDownload(const std::string& name, const Engine::Bytes& bytes) {
+    std::filesystem::create_directories(VelPlugin::Update::ResManager::DownloadFolder());
+    ASSERT_TRUE(Engine::Files::WriteAllBytes(VelPlugin::Update::ResManager::DownloadFolder() + name, bytes));
+    Manager().ReadDownloadFolder();
+  }
+  void RemoveDownload(const std::string& name) {
+    std::filesystem::remove(VelPlugin::Update::ResManager::DownloadFolder() + name);
+    Manager().ReadDownloadFolder();
+  }
+
+  std::unique_ptr<Engine::Testing::HeadlessWorld> headless_;
+  std::filesystem::path root_;
+  std::string assets_;
+  std::string data_;
+};
+
+} // namespace ResourcesTest
