@@ -34,7 +34,7 @@ public:
 
 struct HeadlessOptions {
   float frameDelta = 1.0f / 60.0f;
-  // Records every log line (LogCapture) and keeps the console quiet.
+  // Log() always records every line; this also keeps the console quiet while the world lives.
   bool captureLog = true;
   // Makes the World the current one (World::Current()) while the headless world lives.
   bool makeCurrent = true;
@@ -53,7 +53,7 @@ public:
   World& GetWorld() { return *world_; }
   World* operator->() { return world_.get(); }
   const HeadlessOptions& Options() const { return options_; }
-  // The captured log (empty capture when captureLog is off).
+  // Every log line written while the headless world lives.
   LogCapture& Log() { return *log_; }
 
   // Steps frames of the fixed delta.
