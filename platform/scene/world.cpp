@@ -853,7 +853,8 @@ void World::RemoveFrameStage(StageId id) {
       if (s.id == id && !s.removed) {
         s.removed = true;
         core_->stagesDirty = true;
-        if (!core_->inFrame) core_->Compact();
+        // Stage callbacks only run inside frames, so between frames the entry can go at once.
+        if (!core_->inFrame) std::erase_if(stage, [](const auto& e) { return e.removed; });
         return;
       }
 }
