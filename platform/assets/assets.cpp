@@ -87,7 +87,7 @@ void EnsureInit() {
       s.loaders.emplace(&Reflection::TypeOf<ObjectTemplate>(), Entry{{".template.json"}, &LoadTemplate});
       s.loaders.emplace(&Reflection::TypeOf<TextAsset>(), Entry{{".txt", ".json", ".bytes"}, &LoadText});
     }
-    Reflection::SetAssetResolver([](std::string_view path, const Reflection::TypeInfo& type) {
+    Reflection::SetDefaultAssetResolver([](std::string_view path, const Reflection::TypeInfo& type) {
       return AssetValue{std::string(path), Load(path, type), &type};
     });
     return true;

@@ -27,22 +27,14 @@ std::optional<std::filesystem::path> SceneFile(std::string_view sceneName) {
 
 } // namespace
 
-bool BuildSceneFile(std::string_view sceneName, SceneBuilder& builder) {
-  auto file = SceneFile(sceneName);
-  if (!file) {
-    Log::Error("Assets: no scene file for \"" + std::string(sceneName) + "\"");
-    return false;
-  }
-  auto text = ReadFile(*file);
-  if (!text) return false;
+bool BuildScene(std::string_view text, std::string_view where, SceneBuilder& builder) {
   std::string error;
-  const std::string path = *SceneFilePath(sceneName);
-  auto parsed = ParseObjectFile(*text, path, &error);
+  auto parsed = ParseObjectFile(text, where, &error);
   if (!parsed) {
-    Log::Error("Assets: " + path + ": " + error);
+    Log::Error("Assets: " + std::string(where) + ": " + error);
     return false;
   }
-  AssetsDetail::ObjectBuilder objects(path,
+  AssetsDetail::ObjectBuilder objects(std::string(where),
                                       [&builder](const std::string& name, Transform* parent) -> SceneObject& {
                                         return builder.CreateObject(name, parent);
                                       });
@@ -55,9 +47,20 @@ bool BuildSceneFile(std::string_view sceneName, SceneBuilder& builder) {
   } catch (...) {
     Log::Exception(std::string_view("unknown exception while building a scene"));
   }
-  Log::Error("Assets: " + path + ": building the scene failed; nothing was kept");
+  Log::Error("Assets: " + std::string(where) + ": building the scene failed; nothing was kept");
   objects.DestroyBuilt();
   return false;
+}
+
+bool BuildSceneFile(std::string_view sceneName, SceneBuilder& builder) {
+  auto file = SceneFile(sceneName);
+  if (!file) {
+    Log::Error("Assets: no scene file for \"" + std::string(sceneName) + "\"");
+    return false;
+  }
+  auto text = ReadFile(*file);
+  if (!text) return false;
+  return BuildScene(*text, *SceneFilePath(sceneName), builder);
 }
 
 SceneManager::SourceId RegisterSceneFiles(SceneManager& scenes) {

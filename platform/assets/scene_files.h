@@ -25,5 +25,7 @@ SceneManager::SourceId RegisterSceneFiles(SceneManager& scenes);
 
 // Builds the objects of a scene file into a scene being built (what the source does).
 bool BuildSceneFile(std::string_view sceneName, SceneBuilder& builder);
+// The same from scene text that came from elsewhere; where names it in messages.
+bool BuildScene(std::string_view text, std::string_view where, SceneBuilder& builder);
 
 } // namespace Engine::Assets

@@ -19,6 +19,7 @@ struct Tables {
   // Unregistered component subclasses mapped to their nearest registered type (or none).
   std::unordered_map<std::type_index, const TypeInfo*> nearest;
   AssetResolver resolver;
+  AssetResolver fallback;
 };
 
 Tables& GetTables() {
@@ -112,12 +113,18 @@ void SetAssetResolver(AssetResolver resolver) {
   t.resolver = std::move(resolver);
 }
 
+void SetDefaultAssetResolver(AssetResolver resolver) {
+  Tables& t = GetTables();
+  std::unique_lock lock(t.mutex);
+  t.fallback = std::move(resolver);
+}
+
 AssetValue ResolveAsset(std::string_view path, const TypeInfo& type) {
   AssetResolver resolver;
   {
     Tables& t = GetTables();
     std::shared_lock lock(t.mutex);
-    resolver = t.resolver;
+    resolver = t.resolver ? t.resolver : t.fallback;
   }
   if (!resolver) return AssetValue{std::string(path), nullptr, nullptr};
   return resolver(path, type);

@@ -36,10 +36,13 @@ const TypeInfo* FindType(std::type_index type);
 // base of an unregistered subclass); nullptr when no type of it is registered.
 const TypeInfo* TypeOfComponent(const Component& component);
 
-// Resources named in data ({"asset": path}) are loaded through the resolver, which the asset
-// module installs. Without one, every asset reference resolves to nothing.
+// Resources named in data ({"asset": path}) are loaded through the resolver. The asset module
+// installs the default one (built-in resources); a resolver set with SetAssetResolver (e.g. one
+// that looks at downloaded resources first) takes precedence until it is reset with nullptr.
+// Without either, every asset reference resolves to nothing.
 using AssetResolver = std::function<AssetValue(std::string_view path, const TypeInfo& type)>;
 void SetAssetResolver(AssetResolver resolver);
+void SetDefaultAssetResolver(AssetResolver resolver);
 AssetValue ResolveAsset(std::string_view path, const TypeInfo& type);
 
 // An instance together with its described type; Ptr points to that type's part of it.

@@ -169,6 +169,25 @@ TEST_F(ResourceTest, OtherModulesAddTheirOwnTypes) {
   EXPECT_EQ(Assets::Load<TextAsset>("Text/Hello")->Text(), "hello\n");
 }
 
+TEST_F(ResourceTest, AResolverSetByAnotherModuleComesBeforeTheBuiltInResources) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse(
+      R"({"objects": [{"components": [{"type": "Probe", "fields": {"text": {"asset": "Text/Hello"}}}]}]})",
+      "", &error);
+  ASSERT_TRUE(tpl) << error;
+  auto replacement = std::make_shared<TextAsset>("Hello", "downloaded");
+  Engine::Reflection::SetAssetResolver([&](std::string_view path, const Engine::Reflection::TypeInfo& type) {
+    return Engine::AssetValue{std::string(path), replacement, &type};
+  });
+  SceneObject* overridden = Engine::Instantiate(tpl);
+  Engine::Reflection::SetAssetResolver(nullptr);
+  SceneObject* builtIn = Engine::Instantiate(tpl);
+  ASSERT_TRUE(overridden && builtIn);
+  EXPECT_EQ(ProbeOf(overridden)->text, replacement);
+  ASSERT_TRUE(ProbeOf(builtIn)->text);
+  EXPECT_EQ(ProbeOf(builtIn)->text->Text(), "hello\n");
+}
+
 // ---- object files ----
 
 TEST(ObjectFileTest, AcceptsCommentsAndTrailingCommas) {
