@@ -88,6 +88,33 @@ TEST_F(Routines, TimedWaitsResumeInTheFirstFrameTheirTimeHasPassed) {
   }
 }
 
+TEST_F(Routines, WaitsStartedDuringAFrameNeverResumeInThatSameFrame) {
+  struct Starter : Component {
+    std::vector<std::string> resumed;
+    Routine Zero() {
+      co_await WaitSeconds(0.0f);
+      resumed.push_back("seconds " + std::to_string(GetWorld().GetClock().FrameCount()));
+    }
+    Routine Already() {
+      co_await WaitUntil([] { return true; });
+      resumed.push_back("until " + std::to_string(GetWorld().GetClock().FrameCount()));
+    }
+    Routine End() {
+      co_await WaitEndOfFrame();
+      resumed.push_back("end " + std::to_string(GetWorld().GetClock().FrameCount()));
+    }
+    void OnFrame() override {
+      if (GetWorld().GetClock().FrameCount() != 1) return;
+      StartRoutine(Zero());
+      StartRoutine(Already());
+      StartRoutine(End());
+    }
+  };
+  Starter& s = object.AddComponent<Starter>();
+  h.Step(3);
+  EXPECT_EQ(s.resumed, (std::vector<std::string>{"end 1", "seconds 2", "until 2"}));
+}
+
 TEST_F(Routines, WaitFramesCountsFramesFromTheOneItWaitedIn) {
   std::vector<std::uint64_t> frames;
   auto body = [&]() -> Routine {

@@ -48,6 +48,22 @@ TEST_F(ScheduledCalls, OnceAndRepeatingFireOnTimeInLaterFrames) {
   }
 }
 
+TEST_F(ScheduledCalls, DelayZeroFromInsideAFrameRunsOnTheNextFrame) {
+  struct Scheduler : Component {
+    std::vector<std::uint64_t>* fired = nullptr;
+    bool done = false;
+    void OnFrame() override {
+      if (done) return;
+      done = true;
+      ScheduleCall("Resize", 0.0f, -1.0f, [this] { fired->push_back(GetWorld().GetClock().FrameCount()); });
+    }
+  };
+  Scheduler& s = object.AddComponent<Scheduler>();
+  s.fired = &firedAt;
+  h.Step(3);
+  EXPECT_EQ(firedAt, (std::vector<std::uint64_t>{2}));
+}
+
 TEST_F(ScheduledCalls, CancelByNameAndIsScheduled) {
   caller.ScheduleCall("A", 0.5f, -1.0f, Record());
   caller.ScheduleCall("A", 0.7f, -1.0f, Record());
