@@ -287,18 +287,15 @@ public:
   requires std::is_enum_v<E> E OptEnum(E def)
   const { return static_cast<E>(OptInt(static_cast<std::int32_t>(def))); }
 
-  // Explicit conversions: the As... and Get... accessors.
+  // Explicit conversions: the As... accessors. The optional forms are GetInt() and so on: a
+  // conversion operator to std::optional would be shadowed by std::optional's own converting
+  // constructors, which go through the plain operators.
   explicit operator std::int32_t() const { return AsInt(); }
   explicit operator std::int64_t() const { return AsLong(); }
   explicit operator float() const { return AsFloat(); }
   explicit operator double() const { return AsDouble(); }
   explicit operator bool() const { return AsBool(); }
   explicit operator JText() const { return AsString(); }
-  explicit operator std::optional<std::int32_t>() const { return GetInt(); }
-  explicit operator std::optional<std::int64_t>() const { return GetLong(); }
-  explicit operator std::optional<float>() const { return GetFloat(); }
-  explicit operator std::optional<double>() const { return GetDouble(); }
-  explicit operator std::optional<bool>() const { return GetBool(); }
 
   // Deep copy without names.
   JTokenPtr Copy() const;

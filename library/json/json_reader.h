@@ -50,6 +50,9 @@ public:
 
   // Whether the last Number token had a fraction or an exponent.
   bool NumberHasFraction() const { return numberFraction_; }
+  // Offsets in the last Number's text where the integer digits and the fraction digits end.
+  std::size_t NumberIntEnd() const { return numberIntEnd_; }
+  std::size_t NumberFracEnd() const { return numberFracEnd_; }
   // Whether StringValue points into the lexer's own buffer (it then changes with the next token).
   bool ValueInBuffer() const { return valueInBuffer_; }
   // Swaps the lexer's buffer with out, so a buffered StringValue survives the next token.
@@ -71,6 +74,8 @@ private:
   bool allowSingleQuotes_ = true;
   bool numberFraction_ = false;
   bool valueInBuffer_ = false;
+  std::size_t numberIntEnd_ = 0;
+  std::size_t numberFracEnd_ = 0;
   std::string_view value_;
   std::string buffer_;
 };

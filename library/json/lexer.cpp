@@ -2,6 +2,7 @@
 #include "library/json/json_exception.h"
 #include "library/json/json_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -42,6 +43,44 @@ inline const char* FindStringStop(const char* p, const char* end, char quote) {
   return p;
 }
 
+// First byte at or after p that is not a digit; eight at a time while they last.
+inline const char* SkipDigits(const char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+        0x3333333333333333ull)
+      break;
+    p += 8;
+  }
+  while (p < end && IsDigit(*p)) ++p;
+  return p;
+}
+
+// First byte at or after p that is not white space.
+inline const char* SkipSpace(const char* p, const char* end) {
+  if (p < end && !IsSpace(*p)) return p;
+#if defined(__SSE2__)
+  const __m128i sp = _mm_set1_epi8(' ');
+  const __m128i nl = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i tab = _mm_set1_epi8('\t');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, nl)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ws)) ^ 0xFFFFu;
+    if (mask) {
+      p += __builtin_ctz(mask);
+      break; // vertical tab and form feed are left to the loop below
+    }
+    p += 16;
+  }
+#endif
+  while (p < end && IsSpace(*p)) ++p;
+  return p;
+}
+
 } // namespace
 
 Lexer::Lexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -68,7 +107,7 @@ bool Lexer::NextToken() {
   }
   valueInBuffer_ = false;
   for (;;) {
-    while (p_ < end_ && IsSpace(*p_)) ++p_;
+    p_ = SkipSpace(p_, end_);
     if (p_ == end_) {
       endOfInput_ = true;
       return false;
@@ -166,22 +205,24 @@ bool Lexer::NextToken() {
       if (p_ == end_) FailEnd();
       if (IsDigit(*p_)) FailAt(p_);
     } else {
-      while (p_ < end_ && IsDigit(*p_)) ++p_;
+      p_ = SkipDigits(p_, end_);
       if (p_ == end_) {
         endOfInput_ = true;
         return false;
       }
     }
+    numberIntEnd_ = numberFracEnd_ = static_cast<std::size_t>(p_ - start);
     if (*p_ == '.') {
       numberFraction_ = true;
       ++p_;
       if (p_ == end_) FailEnd();
       if (!IsDigit(*p_)) FailAt(p_);
-      while (p_ < end_ && IsDigit(*p_)) ++p_;
+      p_ = SkipDigits(p_, end_);
       if (p_ == end_) {
         endOfInput_ = true;
         return false;
       }
+      numberFracEnd_ = static_cast<std::size_t>(p_ - start);
     }
     if (*p_ == 'e' || *p_ == 'E') {
       numberFraction_ = true;

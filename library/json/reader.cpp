@@ -86,7 +86,8 @@ void JsonReader::TakeString() {
 void JsonReader::ProcessNumber() {
   Detail::NumberValue v;
   const std::string_view text = lexer_.StringValue();
-  switch (Detail::ClassifyNumber(text, lexer_.NumberHasFraction(), v)) {
+  switch (Detail::ClassifyNumber(text, lexer_.NumberHasFraction(), lexer_.NumberIntEnd(),
+                                 lexer_.NumberFracEnd(), v)) {
   case Detail::NumberKind::Int:
     token_ = JsonToken::Int;
     integer_ = v.integer;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace VelPlugin::Data::Json::Detail {
 namespace {
@@ -37,13 +38,6 @@ constexpr std::uint64_t kPow10U[] = {1ull,
 
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// The 64-bit significand of an x87 long double.
-inline std::uint64_t Significand(long double v) {
-  std::uint64_t m;
-  std::memcpy(&m, &v, sizeof m);
-  return m;
-}
-
 // Decimal parts of a fraction token: value = w * 10^q; magnitude is the decimal exponent of the
 // first non-zero digit. False for an exponent without digits.
 struct Decimal {
@@ -55,90 +49,91 @@ struct Decimal {
   bool zero = true;
 };
 
-bool SplitDecimal(std::string_view text, Decimal& d) {
+// Eight ASCII digits at p as a number (the digits are known to be digits).
+inline std::uint64_t EightDigits(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+  v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+  return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+
+inline std::uint64_t Accumulate(std::uint64_t w, const char* b, const char* e) {
+  while (e - b >= 8) {
+    w = w * 100000000ull + EightDigits(b);
+    b += 8;
+  }
+  for (; b < e; ++b) w = w * 10 + static_cast<std::uint64_t>(*b - '0');
+  return w;
+}
+
+bool SplitDecimal(std::string_view text, std::size_t intEnd, std::size_t fracEnd, Decimal& d) {
   const char* p = text.data();
   const char* end = p + text.size();
-  if (p != end && *p == '-') {
+  const char* ip = p;
+  if (*ip == '-') {
     d.negative = true;
-    ++p;
+    ++ip;
   }
-  int significant = 0;
-  int scale = 0; // value = w * 10^(scale + exponent)
-  bool first = false;
-  int firstPos = 0;
-  const char* intStart = p;
-  while (p != end && IsDigit(*p)) ++p;
-  const int intLen = static_cast<int>(p - intStart);
-  for (int i = 0; i < intLen; ++i) {
-    const int digit = intStart[i] - '0';
-    if (!first && digit != 0) {
-      first = true;
-      firstPos = intLen - i - 1;
-    }
-    if (!first) continue;
-    if (significant < 19) {
-      d.w = d.w * 10 + static_cast<std::uint64_t>(digit);
-      ++significant;
-    } else {
-      ++scale;
-      if (digit) d.truncated = true;
-    }
-  }
-  if (p != end && *p == '.') {
-    ++p;
-    for (int index = 0; p != end && IsDigit(*p); ++index, ++p) {
-      const int digit = *p - '0';
-      if (!first && digit != 0) {
-        first = true;
-        firstPos = -(index + 1);
-      }
-      if (!first) {
-        --scale;
-      } else if (significant < 19) {
-        d.w = d.w * 10 + static_cast<std::uint64_t>(digit);
-        ++significant;
-        --scale;
-      } else if (digit) {
-        d.truncated = true;
-      }
-    }
-  }
+  const char* ipEnd = p + intEnd;
+  const char* fp = ipEnd == p + fracEnd ? ipEnd : ipEnd + 1;
+  const char* fpEnd = p + fracEnd;
+  p = fpEnd;
   long long exponent = 0;
-  if (p != end && (*p == 'e' || *p == 'E')) {
+  if (p != end) { // 'e' or 'E'
     ++p;
     bool negExp = false;
     if (p != end && (*p == '+' || *p == '-')) {
       negExp = *p == '-';
       ++p;
     }
-    if (p == end || !IsDigit(*p)) return false;
-    for (; p != end && IsDigit(*p); ++p)
+    if (p == end) return false; // an exponent without digits
+    for (; p != end; ++p)
       if (exponent < 1000000) exponent = exponent * 10 + (*p - '0');
     if (negExp) exponent = -exponent;
   }
-  if (p != end) return false;
-  d.zero = !first;
-  d.q = static_cast<int>(scale + exponent);
-  d.magnitude = static_cast<int>(firstPos + exponent);
+
+  const char* s = ip;
+  while (s < ipEnd && *s == '0') ++s;
+  const char* f = fp;
+  if (s == ipEnd)
+    while (f < fpEnd && *f == '0') ++f;
+  const long long intSig = ipEnd - s;
+  const long long fracSig = fpEnd - f;
+  if (intSig + fracSig == 0) return true; // zero
+  d.zero = false;
+  d.magnitude = static_cast<int>((intSig ? intSig - 1 : -((f - fp) + 1)) + exponent);
+  if (intSig + fracSig > 19) {
+    d.truncated = true; // left to the exact parser
+    return true;
+  }
+  d.w = Accumulate(Accumulate(0, s, ipEnd), f, fpEnd);
+  d.q = static_cast<int>(exponent - (fpEnd - fp));
   return true;
 }
 
+constexpr double kPow10D[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool FastFloat(const Decimal& d, float& out) {
-  if (d.truncated || d.q < -kMaxExactPow || d.q > kMaxExactPow) return false;
-  long double v = static_cast<long double>(d.w);
-  v = d.q >= 0 ? v * kPow10L[d.q] : v / kPow10L[-d.q];
-  if (!(v >= static_cast<long double>(FLT_MIN) && v <= static_cast<long double>(FLT_MAX))) return false;
-  // One rounding to 64 bits happened; a second one to 24 bits is exact unless the first one
-  // landed exactly halfway between two floats.
-  if ((Significand(v) & ((std::uint64_t{1} << 40) - 1)) == (std::uint64_t{1} << 39)) return false;
+  if (d.truncated || d.q < -22 || d.q > 22) return false;
+  // At most two roundings in double (of w, and of the scaling), each far below a float's
+  // resolution; the float rounding is then exact unless the result sits next to a float midpoint.
+  double v = static_cast<double>(d.w);
+  v = d.q >= 0 ? v * kPow10D[d.q] : v / kPow10D[-d.q];
+  if (!(v >= static_cast<double>(FLT_MIN) && v <= static_cast<double>(FLT_MAX))) return false;
+  const std::uint64_t low = std::bit_cast<std::uint64_t>(v) & ((std::uint64_t{1} << 29) - 1);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 28;
+  if (low + 8 >= kHalf && low <= kHalf + 8) return false;
   const float f = static_cast<float>(v);
   out = d.negative ? -f : f;
   return true;
 }
 
-NumberKind ClassifyFraction(std::string_view text, NumberValue& out) {
+NumberKind ClassifyFraction(std::string_view text, std::size_t intEnd, std::size_t fracEnd,
+                            NumberValue& out) {
   Decimal d;
-  if (!SplitDecimal(text, d)) return NumberKind::Invalid;
+  if (!SplitDecimal(text, intEnd, fracEnd, d)) return NumberKind::Invalid;
   if (d.zero) {
     out.single = d.negative ? -0.0f : 0.0f;
     return NumberKind::Float;
@@ -205,6 +200,11 @@ NumberKind ClassifyInteger(std::string_view text, NumberValue& out) {
   return NumberKind::UnsignedLong;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Rounds through to_chars (exact, ties to even) when the fast path cannot decide.
 template <class F> int SlowDigits(F value, int precision, char* digits, int& count) {
   char buf[64];
@@ -220,42 +220,52 @@ template <class F> int SlowDigits(F value, int precision, char* digits, int& cou
   return exp;
 }
 
-// Decimal exponent estimate from the binary one (floor(log10), possibly one too small).
-inline int EstimateExp10(int e2) { return static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521)); }
+// Scales value by 10^s (|s| within the exact powers) in the working type W: double for floats
+// (one rounding, error far below the margin kept from a half), long double for doubles.
+
+template <class W> constexpr int kMaxPow = std::is_same_v<W, double> ? 22 : kMaxExactPow;
+template <class W> inline W Pow10(int s) {
+  if constexpr (std::is_same_v<W, double>)
+    return kPow10D[s];
+  else
+    return kPow10L[s];
+}
 
 template <class F, int P> int FastDigits(F value, int e2, char* digits, int& count) {
-  constexpr long double kEps = P <= 9 ? 1e-6L : 1e-3L;
-  int k = EstimateExp10(e2);
+  using W = std::conditional_t<std::is_same_v<F, float>, double, long double>;
+  constexpr W kEps = P <= 9 ? W(1e-6) : W(1e-3);
+  // floor(log10(2^(e2-1))): the decimal exponent, or one below it.
+  int k = ((e2 - 1) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int s = P - 1 - k;
-    if (s > kMaxExactPow || s < -kMaxExactPow) break;
-    const long double v = static_cast<long double>(value);
-    const long double y = s >= 0 ? v * kPow10L[s] : v / kPow10L[-s];
-    if (y < static_cast<long double>(kPow10U[P - 1])) {
+    if (s > kMaxPow<W> || s < -kMaxPow<W>) break;
+    const W v = static_cast<W>(value);
+    const W y = s >= 0 ? v * Pow10<W>(s) : v / Pow10<W>(-s);
+    if (y < static_cast<W>(kPow10U[P - 1])) {
       --k;
       continue;
     }
-    if (y >= static_cast<long double>(kPow10U[P])) {
+    if (y >= static_cast<W>(kPow10U[P])) {
       ++k;
       continue;
     }
     std::uint64_t n = static_cast<std::uint64_t>(y);
-    const long double frac = y - static_cast<long double>(n);
-    const long double off = frac - 0.5L;
+    const W off = (y - static_cast<W>(n)) - W(0.5);
     if (off < kEps && off > -kEps) break; // too close to a half to trust
-    if (frac > 0.5L) ++n;
+    if (off > 0) ++n;
     if (n == kPow10U[P]) {
       n = kPow10U[P - 1];
       ++k;
     }
-    char tmp[24];
-    int len = 0;
-    while (n) {
-      tmp[len++] = static_cast<char>('0' + n % 10);
-      n /= 10;
+    char* out = digits + P;
+    for (int i = 0; i < P / 2; ++i) {
+      const unsigned pair = static_cast<unsigned>(n % 100) * 2;
+      n /= 100;
+      *--out = kDigitPairs[pair + 1];
+      *--out = kDigitPairs[pair];
     }
-    count = 0;
-    for (int i = len - 1; i >= 0; --i) digits[count++] = tmp[i];
+    if (P % 2) *--out = static_cast<char>('0' + n);
+    count = P;
     return k;
   }
   return SlowDigits(value, P, digits, count);
@@ -309,11 +319,6 @@ void AppendGeneral(std::string& out, bool negative, const char* digits, int n, i
   out.append(buf, static_cast<std::size_t>(len));
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 void AppendUnsigned(std::string& out, bool negative, std::uint64_t v) {
   char buf[24];
   char* p = buf + sizeof buf;
@@ -336,8 +341,9 @@ void AppendUnsigned(std::string& out, bool negative, std::uint64_t v) {
 
 } // namespace
 
-NumberKind ClassifyNumber(std::string_view text, bool fraction, NumberValue& out) {
-  return fraction ? ClassifyFraction(text, out) : ClassifyInteger(text, out);
+NumberKind ClassifyNumber(std::string_view text, bool fraction, std::size_t intEnd, std::size_t fracEnd,
+                          NumberValue& out) {
+  return fraction ? ClassifyFraction(text, intEnd, fracEnd, out) : ClassifyInteger(text, out);
 }
 
 int GeneralDigits(float value, char* digits, int& count) {

@@ -2,6 +2,7 @@
 // en-US number texts of the reader and writer: classification of number tokens and the general
 // numeric format, without locales.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ struct NumberValue {
 // text has the lexer's number shape (optional minus, digits, optional fraction and exponent);
 // fraction tells whether it has '.', 'e' or 'E'. A fraction prefers Float, then Double; an
 // integer Int, then Long, then an unsigned Long. Invalid when no kind holds it.
-NumberKind ClassifyNumber(std::string_view text, bool fraction, NumberValue& out);
+// intEnd: offset where the integer digits end; fracEnd: where the fraction digits end (intEnd
+// without a fraction). Both are known to the lexer, which checked the digits.
+NumberKind ClassifyNumber(std::string_view text, bool fraction, std::size_t intEnd, std::size_t fracEnd,
+                          NumberValue& out);
 
 // General format with 7 (float) or 15 (double) significant digits, en-US, then ".0" when there is
 // neither a '.' nor an 'E'. Non-finite values append "null".
