@@ -1,5 +1,8 @@
 #include "library/resources/asset_archive.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "platform/assets/object_template.h"
@@ -190,6 +193,29 @@ INSTANTIATE_TEST_SUITE_P(Names, EntryNameTest,
                                          NameCase{"./a.txt", false}, NameCase{"a//b.txt", false},
                                          NameCase{"a\\b.txt", false}, NameCase{std::string("a\0b", 3), false},
                                          NameCase{std::string(1025, 'a'), false}));
+
+// The packing tool and the reader agree on the stored form.
+TEST(AssetArchiveTest, ToolOutputOpens) {
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  std::string folder = (std::filesystem::temp_directory_path() / "parkline-archive-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  std::filesystem::create_directories(folder + "/in/Scenes");
+  ASSERT_TRUE(Engine::Files::WriteAllText(folder + "/in/Scenes/Level_3.scene.json", R"({"objects": []})"));
+  ASSERT_TRUE(Engine::Files::WriteAllText(folder + "/in/Atlas.txt", "atlas"));
+  const std::string command = "'" + std::string(PARKLINE_SOURCE_DIR) + "/tools/make_archive' '" + folder +
+                              "/out/Level_3' Scenes/Level_3.scene.json Atlas.txt --root '" + folder + "/in'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto bytes = Engine::Files::ReadAllBytes(folder + "/out/Level_3");
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(bytes);
+  auto archive = OpenOrFail(std::move(*bytes));
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->GetAllAssetNames(),
+            (std::vector<std::string>{"Scenes/Level_3.scene.json", "Atlas.txt"}));
+  auto text = archive->LoadAsset<TextAsset>("Atlas");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->Text(), "atlas");
+}
 
 TEST(AssetArchiveTest, PackRefusesRepeatedNames) {
   std::string error;
