@@ -382,7 +382,7 @@ void WorldCore::DestroyDelayed(Handle h, bool isObject, float delay) {
 void WorldCore::DestroyObjectNow(SceneObject& root) {
   if (root.destroyed_ || root.dying_) return;
   // Destroy hooks for the subtree: every OnDisable first, then every OnDestroy, parents before children.
-  auto runHooks = [this](SceneObject& top) {
+  auto runHooks = [](SceneObject& top) {
     std::vector<SceneObject*> subtree;
     CollectSubtree(top, subtree);
     std::vector<Handle> comps;
