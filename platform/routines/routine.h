@@ -13,6 +13,8 @@
 // returns, throws (logged at exception level), is stopped, or when its object is deactivated or
 // destroyed or its component destroyed. Disabling the component does not stop it.
 // See docs/engine.md for where in the frame each kind of wait resumes.
+// Write routines as member functions (or coroutines taking their inputs by value): a coroutine
+// lambda's captures live in the lambda object, which must then outlive the routine.
 
 #include "platform/routines/async_operation.h"
 
