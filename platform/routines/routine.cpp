@@ -22,6 +22,7 @@ void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) {
   if (!s) return;
   WorldCore& core = CoreOfState(*s);
   const Clock& clock = core.clock;
+  core.SetWait(*s, kind);
   w.pass = core.pass;
   w.frame = clock.FrameCount();
   switch (kind) {
@@ -48,6 +49,19 @@ bool IsRoutineRunning(const Routine::promise_type& promise, RoutineHandle target
   if (!promise.state) return false;
   const RoutineState* s = CoreOfState(*promise.state).FindRoutine(target.id);
   return s && !s->finished;
+}
+
+void WorldCore::SetWait(RoutineState& s, WaitKind kind) {
+  ClearWait(s);
+  s.kind = kind;
+  if (kind == WaitKind::FixedStep) ++waitingFixed;
+  if (kind == WaitKind::EndOfFrame) ++waitingEndOfFrame;
+}
+
+void WorldCore::ClearWait(RoutineState& s) {
+  if (s.kind == WaitKind::FixedStep) --waitingFixed;
+  if (s.kind == WaitKind::EndOfFrame) --waitingEndOfFrame;
+  s.kind = WaitKind::None;
 }
 
 RoutineHandle WorldCore::StartRoutine(Component& owner, Routine routine) {
@@ -97,6 +111,7 @@ void WorldCore::Resume(RoutineState* s) {
 
 void WorldCore::Finish(RoutineState* s) {
   if (s->finished) return;
+  ClearWait(*s);
   s->finished = true;
   routinesDirty = true;
   if (s->frame) s->frame.destroy();
@@ -127,6 +142,7 @@ void WorldCore::Kill(RoutineState* s) {
     if (parent->child == s) parent->child = nullptr;
     s->parent = nullptr;
   }
+  ClearWait(*s);
   s->finished = true;
   routinesDirty = true;
   if (s->frame) s->frame.destroy();
@@ -152,17 +168,23 @@ RoutineState* WorldCore::FindRoutine(std::uint64_t id) const {
 
 void WorldCore::RunRoutinePass(RoutinePass which) {
   ++pass;
+  if (which == RoutinePass::Fixed && waitingFixed == 0) return;
+  if (which == RoutinePass::EndOfFrame && waitingEndOfFrame == 0) return;
   const size_t n = routines.size(); // routines started during the pass wait for the next one
   const std::uint64_t frame = clock.FrameCount();
   for (size_t i = 0; i < n; ++i) {
     RoutineState* s = routines[i].get();
-    if (s->finished || s->running || s->child || s->owner->IsBeingDestroyed()) continue;
+    if (s->finished || s->running || s->child) continue;
+    if (which == RoutinePass::Fixed && s->kind != WaitKind::FixedStep) continue;
+    if (which == RoutinePass::EndOfFrame && s->kind != WaitKind::EndOfFrame) continue;
+    if (which == RoutinePass::Frame && (s->kind == WaitKind::FixedStep || s->kind == WaitKind::EndOfFrame))
+      continue;
     Routine::WaitState& w = s->frame.promise().wait;
     if (w.pass >= pass) continue;
     bool ready = false;
     switch (which) {
-    case RoutinePass::Fixed: ready = w.kind == WaitKind::FixedStep; break;
-    case RoutinePass::EndOfFrame: ready = w.kind == WaitKind::EndOfFrame; break;
+    case RoutinePass::Fixed:
+    case RoutinePass::EndOfFrame: ready = true; break;
     case RoutinePass::Frame:
       switch (w.kind) {
       case WaitKind::None:
@@ -197,7 +219,8 @@ void WorldCore::RunRoutinePass(RoutinePass which) {
       }
       break;
     }
-    if (!ready) continue;
+    if (!ready || s->owner->IsBeingDestroyed()) continue;
+    ClearWait(*s);
     w.kind = WaitKind::None;
     if (w.predicate) w.predicate = nullptr;
     w.operation.reset();

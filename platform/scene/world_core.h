@@ -18,6 +18,7 @@ struct RoutineState {
   Routine::Handle frame{};
   RoutineState* parent = nullptr; // the routine awaiting this one (co_await Child())
   RoutineState* child = nullptr;  // the routine this one awaits
+  WaitKind kind = WaitKind::None; // mirror of the frame's wait, so passes need not touch the frame
   bool running = false;
   bool stop = false;     // stop requested while running
   bool finished = false; // returned, threw or was stopped; the frame is gone
@@ -154,6 +155,11 @@ public:
   std::uint64_t nextRoutineId = 1;
   std::uint64_t pass = 0;
   bool routinesDirty = false;
+  // Routines suspended on these waits; their passes are skipped when none are.
+  int waitingFixed = 0;
+  int waitingEndOfFrame = 0;
+  void SetWait(RoutineState& s, WaitKind kind);
+  void ClearWait(RoutineState& s);
 
   struct ScheduledCall {
     Component* owner;

@@ -147,6 +147,33 @@ TEST_F(Routines, FixedStepWaitsNeedAFixedStep) {
   EXPECT_EQ(steps, 5);
 }
 
+TEST_F(Routines, StoppingOneWaiterLeavesTheOthersOfTheSameWaitRunning) {
+  int fixed = 0, ends = 0;
+  auto onFixed = [&]() -> Routine {
+    co_await WaitFixedStep();
+    ++fixed;
+  };
+  auto atEnd = [&]() -> Routine {
+    co_await WaitEndOfFrame();
+    ++ends;
+  };
+  RoutineHandle a = runner.StartRoutine(onFixed());
+  runner.StartRoutine(onFixed());
+  RoutineHandle c = runner.StartRoutine(atEnd());
+  runner.StartRoutine(atEnd());
+  runner.StopRoutine(a);
+  runner.StopRoutine(a); // twice changes nothing
+  runner.StopRoutine(c);
+  h.Step();
+  EXPECT_EQ(fixed, 1);
+  EXPECT_EQ(ends, 1);
+  runner.StartRoutine(onFixed());
+  runner.StartRoutine(atEnd());
+  h.Step();
+  EXPECT_EQ(fixed, 2);
+  EXPECT_EQ(ends, 2);
+}
+
 TEST_F(Routines, WaitUntilChecksEachFrameAndAThrowingConditionEndsTheRoutine) {
   int value = 0;
   bool done = false;
