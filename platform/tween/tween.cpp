@@ -1,0 +1,1286 @@
+#include "platform/tween/tween.h"
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/component.h"
+#include "platform/scene/guard.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
+#include "platform/scene/world.h"
+#include "platform/tween/tween_core.h"
+#include "platform/tween/tween_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Engine::Detail {
+
+namespace {
+
+using V3 = Engine::Vector3;
+
+// A whole loop more than this many per update is skipped rather than played (no hang on a tiny
+// duration with a long frame).
+constexpr int MaxLoopsPerUpdate = 4096;
+// Times this close to a loop's end or a delay's end count as reached: frame deltas summed in
+// floating point land a hair short of round numbers.
+constexpr double TimeSlack = 1e-6;
+
+// While a sequence sets a child back in time, or rewinds, no callback runs (main thread only).
+bool suppressCallbacks = false;
+
+class Suppress {
+public:
+  Suppress() : was_(suppressCallbacks) { suppressCallbacks = true; }
+  ~Suppress() { suppressCallbacks = was_; }
+  Suppress(const Suppress&) = delete;
+  Suppress& operator=(const Suppress&) = delete;
+
+private:
+  bool was_;
+};
+
+Vector4 ToV4(V3 v) { return {v.x, v.y, v.z, 0.0f}; }
+V3 ToV3(const Vector4& v) { return {v.x, v.y, v.z}; }
+Vector4 ToV4(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion ToQ(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+
+bool IsTransformKind(TweenKind k) { return k <= TweenKind::Path; }
+
+bool IsValueKind(TweenKind k) {
+  switch (k) {
+  case TweenKind::LookAt:
+  case TweenKind::ShakePosition:
+  case TweenKind::ShakeRotation:
+  case TweenKind::ShakeScale:
+  case TweenKind::Path:
+  case TweenKind::Call:
+  case TweenKind::Sequence: return false;
+  default: return true;
+  }
+}
+
+bool Alive(const TweenCore& c, std::uint32_t epoch) { return c.state == CoreState::Live && c.epoch == epoch; }
+
+bool TargetAlive(const TweenCore& c) {
+  if (!c.hasTarget) return true;
+  void* p = Resolve(c.target);
+  if (!p) return false;
+  return c.targetIsComponent ? !static_cast<Component*>(p)->IsBeingDestroyed()
+                             : !static_cast<SceneObject*>(p)->IsBeingDestroyed();
+}
+
+Transform* TargetTransform(const TweenCore& c) {
+  void* p = Resolve(c.target);
+  return p ? &static_cast<SceneObject*>(p)->GetTransform() : nullptr;
+}
+
+// Runs a stored callback. It is moved out while it runs, so a callback that replaces itself (or
+// ends its tween) never destroys the function that is executing.
+template <class Fn, class... Args> void RunStored(Fn& slot, Args... args) {
+  if (suppressCallbacks || !slot) return;
+  Fn fn;
+  fn.swap(slot);
+  Guard([&] { fn(args...); });
+  if (!slot) slot.swap(fn);
+}
+
+void Fire(TweenCore& c, TweenEvent e) {
+  if (!(c.events & (1u << unsigned(e)))) return;
+  RunStored(c.extra->events[std::size_t(e)]);
+}
+
+// ---- values ----
+
+bool ReadValue(TweenCore& c, Vector4& out) {
+  if (IsTransformKind(c.kind)) {
+    Transform* t = TargetTransform(c);
+    if (!t) return false;
+    switch (c.kind) {
+    case TweenKind::Position:
+    case TweenKind::Jump: out = ToV4(t->Position()); return true;
+    case TweenKind::LocalPosition:
+    case TweenKind::LocalJump: out = ToV4(t->LocalPosition()); return true;
+    case TweenKind::PositionAxis: out = {t->Position()[c.axis], 0.0f, 0.0f, 0.0f}; return true;
+    case TweenKind::LocalPositionAxis: out = {t->LocalPosition()[c.axis], 0.0f, 0.0f, 0.0f}; return true;
+    case TweenKind::Rotation: out = ToV4(t->Rotation()); return true;
+    case TweenKind::LocalRotation: out = ToV4(t->LocalRotation()); return true;
+    case TweenKind::Euler: out = ToV4(t->EulerAngles()); return true;
+    case TweenKind::LocalEuler: out = ToV4(t->LocalEulerAngles()); return true;
+    case TweenKind::Scale: out = ToV4(t->LocalScale()); return true;
+    default: return false;
+    }
+  }
+  if (!c.extra->get) return false;
+  Vector4 v{};
+  if (!Guard([&] { v = c.extra->get(); })) return false;
+  out = c.kind == TweenKind::Alpha ? Vector4{v.w, 0.0f, 0.0f, 0.0f} : v;
+  return true;
+}
+
+// The end value from the current one and the value given at creation.
+Vector4 EndFrom(const TweenCore& c, const Vector4& current) {
+  if (c.kind == TweenKind::Rotation || c.kind == TweenKind::LocalRotation) {
+    const Quaternion by = Quaternion::Euler(ToV3(c.given));
+    return ToV4(c.relative ? ToQ(current) * by : by);
+  }
+  return c.relative ? current + c.given : c.given;
+}
+
+V3 JumpEnd(const TweenCore& c, std::int64_t inc) {
+  if (inc == 0) return ToV3(c.b);
+  return ToV3(c.a) + (ToV3(c.b) - ToV3(c.a)) * float(inc + 1);
+}
+
+// ---- paths ----
+
+V3 CatmullRom(const std::vector<V3>& p, int seg, float u) {
+  const int n = int(p.size()) - 1;
+  const V3 p1 = p[std::size_t(seg)];
+  const V3 p2 = p[std::size_t(seg + 1)];
+  // The ends are continued straight (mirrored), so a path of two points is a straight line.
+  const V3 p0 = seg > 0 ? p[std::size_t(seg - 1)] : p1 * 2.0f - p2;
+  const V3 p3 = seg + 2 <= n ? p[std::size_t(seg + 2)] : p2 * 2.0f - p1;
+  const float u2 = u * u;
+  const float u3 = u2 * u;
+  return (p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
+          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
+         0.5f;
+}
+
+void BuildPath(TweenCore& c, const Transform& t) {
+  TweenExtra& x = *c.extra;
+  x.points[0] = t.Position();
+  const int n = int(x.points.size()) - 1;
+  const int res = std::max(1, c.count);
+  x.lengths.assign(std::size_t(n * res + 1), 0.0f);
+  x.waypointAt.assign(std::size_t(n), 0.0f);
+  V3 prev = x.points[0];
+  int k = 0;
+  for (int seg = 0; seg < n; ++seg) {
+    for (int j = 1; j <= res; ++j) {
+      const V3 q =
+          j == res ? x.points[std::size_t(seg + 1)] : CatmullRom(x.points, seg, float(j) / float(res));
+      ++k;
+      x.lengths[std::size_t(k)] = x.lengths[std::size_t(k - 1)] + V3::Distance(prev, q);
+      prev = q;
+    }
+    x.waypointAt[std::size_t(seg)] = x.lengths[std::size_t(k)];
+  }
+  x.pathLength = x.lengths.back();
+}
+
+// The point at arc length s.
+V3 PathPoint(const TweenCore& c, float s) {
+  const TweenExtra& x = *c.extra;
+  const int n = int(x.points.size()) - 1;
+  if (n <= 0 || s <= 0.0f) return x.points[0];
+  if (s >= x.pathLength) return x.points[std::size_t(n)];
+  const int res = std::max(1, c.count);
+  const int pieces = n * res;
+  int k = int(std::upper_bound(x.lengths.begin(), x.lengths.end(), s) - x.lengths.begin()) - 1;
+  k = std::clamp(k, 0, pieces - 1);
+  const float piece = x.lengths[std::size_t(k + 1)] - x.lengths[std::size_t(k)];
+  const float alpha = piece > 0.0f ? (s - x.lengths[std::size_t(k)]) / piece : 0.0f;
+  return CatmullRom(x.points, k / res, (float(k % res) + alpha) / float(res));
+}
+
+void Face(Transform& t, V3 direction, LookAxes axes) {
+  if (axes == LookAxes::VerticalOnly) {
+    direction.y = 0.0f;
+    if (direction.SqrMagnitude() < 1e-12f) return;
+    const V3 e = t.EulerAngles();
+    t.SetRotation(Quaternion::Euler(e.x, Math::Rad2Deg(std::atan2(direction.x, direction.z)), e.z));
+  } else if (axes == LookAxes::All) {
+    if (direction.SqrMagnitude() < 1e-12f) return;
+    t.SetRotation(Quaternion::LookRotation(direction, V3::Up()));
+  }
+}
+
+// ---- applying a progress ----
+
+void Drop(TweenCore& c) { KillCore(c, false); }
+
+// Sets the target to eased progress f of loop inc (incremental loops). False when the tween ended.
+bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
+  if (c.kind == TweenKind::Call) return true;
+  if (IsTransformKind(c.kind)) {
+    Transform* t = TargetTransform(c);
+    if (!t) {
+      Drop(c);
+      return false;
+    }
+    const Vector4 change = c.b - c.a;
+    // Exact end points: no rounding on the way out.
+    const Vector4 v = inc == 0 && f == 0.0f   ? c.a
+                      : inc == 0 && f == 1.0f ? c.b
+                                              : c.a + change * (float(inc) + f);
+    switch (c.kind) {
+    case TweenKind::Position: t->SetPosition(ToV3(v)); break;
+    case TweenKind::LocalPosition: t->SetLocalPosition(ToV3(v)); break;
+    case TweenKind::PositionAxis: {
+      V3 p = t->Position();
+      p[c.axis] = v.x;
+      t->SetPosition(p);
+      break;
+    }
+    case TweenKind::LocalPositionAxis: {
+      V3 p = t->LocalPosition();
+      p[c.axis] = v.x;
+      t->SetLocalPosition(p);
+      break;
+    }
+    case TweenKind::Rotation:
+    case TweenKind::LocalRotation:
+    case TweenKind::LookAt: {
+      const Quaternion q = f == 0.0f   ? ToQ(c.a)
+                           : f == 1.0f ? ToQ(c.b)
+                                       : Quaternion::SlerpUnclamped(ToQ(c.a), ToQ(c.b), f);
+      if (c.kind == TweenKind::LocalRotation)
+        t->SetLocalRotation(q);
+      else
+        t->SetRotation(q);
+      break;
+    }
+    case TweenKind::Euler: t->SetRotation(Quaternion::Euler(ToV3(v))); break;
+    case TweenKind::LocalEuler: t->SetLocalRotation(Quaternion::Euler(ToV3(v))); break;
+    case TweenKind::Scale: t->SetLocalScale(ToV3(v)); break;
+    case TweenKind::Jump:
+    case TweenKind::LocalJump: {
+      const V3 end = JumpEnd(c, inc);
+      const V3 start = inc == 0 ? ToV3(c.a) : JumpEnd(c, inc - 1);
+      V3 p = f == 1.0f ? end : V3::LerpUnclamped(start, end, f);
+      if (f > 0.0f && f < 1.0f && c.count > 0) {
+        const float phase = f * float(c.count);
+        const float u = phase - std::floor(phase);
+        p.y += c.power * 4.0f * u * (1.0f - u);
+      }
+      if (c.kind == TweenKind::Jump)
+        t->SetPosition(p);
+      else
+        t->SetLocalPosition(p);
+      break;
+    }
+    case TweenKind::ShakePosition:
+    case TweenKind::ShakeRotation:
+    case TweenKind::ShakeScale: {
+      const auto& pts = c.extra->points;
+      V3 off{};
+      const int m = int(pts.size()) - 1;
+      if (f > 0.0f && f < 1.0f && m > 0) {
+        const float x = f * float(m);
+        const int i = std::min(int(x), m - 1);
+        off = V3::LerpUnclamped(pts[std::size_t(i)], pts[std::size_t(i + 1)], x - float(i));
+      }
+      if (c.kind == TweenKind::ShakePosition)
+        t->SetLocalPosition(ToV3(c.a) + off);
+      else if (c.kind == TweenKind::ShakeScale)
+        t->SetLocalScale(ToV3(c.a) + off);
+      else
+        t->SetLocalRotation(off == V3::Zero() ? ToQ(c.a) : ToQ(c.a) * Quaternion::Euler(off));
+      break;
+    }
+    case TweenKind::Path: {
+      TweenExtra& x = *c.extra;
+      const int n = int(x.points.size()) - 1;
+      if (n <= 0) break;
+      const float s = f * x.pathLength;
+      V3 p = PathPoint(c, s);
+      if (inc != 0) p += (x.points[std::size_t(n)] - x.points[0]) * float(inc);
+      t->SetPosition(p);
+      if (c.axis != std::uint8_t(LookAxes::None) && x.pathLength > 0.0f) {
+        const float ahead = std::max(1e-4f, c.power) * x.pathLength;
+        const float s1 = std::min(s + ahead, x.pathLength);
+        const float s0 = std::max(0.0f, s1 - ahead);
+        Face(*t, PathPoint(c, s1) - PathPoint(c, s0), LookAxes(c.axis));
+      }
+      if (c.rigidBody) c.manager->NoteDriven(c.target.Value());
+      if (!backward) {
+        const std::uint32_t epoch = c.epoch;
+        while (c.lastWaypoint + 1 < n && x.waypointAt[std::size_t(c.lastWaypoint + 1)] <= s) {
+          ++c.lastWaypoint;
+          if (c.hasWaypoint) RunStored(x.waypoint, c.lastWaypoint);
+          if (!Alive(c, epoch)) return false;
+        }
+      }
+      break;
+    }
+    default: break;
+    }
+    return true;
+  }
+  // Getter/setter tweens.
+  const Vector4 v = inc == 0 && f == 0.0f   ? c.a
+                    : inc == 0 && f == 1.0f ? c.b
+                                            : c.a + (c.b - c.a) * (float(inc) + f);
+  TweenExtra& x = *c.extra;
+  bool ok;
+  if (c.kind == TweenKind::Alpha) {
+    ok = Guard([&] {
+      Vector4 col = x.get();
+      col.w = v.x;
+      x.set(col);
+    });
+  } else {
+    ok = Guard([&] { x.set(v); });
+  }
+  if (!ok) { // a throwing getter or setter would throw again every frame
+    Drop(c);
+    return false;
+  }
+  return true;
+}
+
+void SeqMoveTo(TweenCore& s, double pos);
+void SeqRewind(TweenCore& s);
+
+// Renders loop k at time t of the loop (end: the loop's end, whatever the duration).
+bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
+  const bool back = c.loopMode == LoopMode::YoYo && (k & 1) != 0;
+  const double d = c.duration;
+  if (c.kind == TweenKind::Sequence) {
+    double pos;
+    if (c.ease == Ease::Linear) {
+      pos = end ? (back ? 0.0 : d) : (back ? d - t : t);
+    } else {
+      const float frac = end ? 1.0f : d > 0.0 ? float(t / d) : 0.0f;
+      pos = d * double(EaseValue(c.ease, back ? 1.0f - frac : frac, c.amplitude, c.period));
+    }
+    const std::uint32_t epoch = c.epoch;
+    SeqMoveTo(c, std::clamp(pos, 0.0, std::max(d, 0.0)));
+    return Alive(c, epoch);
+  }
+  float frac = end ? 1.0f : d > 0.0 ? float(std::clamp(t / d, 0.0, 1.0)) : 0.0f;
+  if (back) frac = 1.0f - frac;
+  const float f = c.kind == TweenKind::Call ? frac : EaseValue(c.ease, frac, c.amplitude, c.period);
+  return Apply(c, f, c.loopMode == LoopMode::Incremental ? k : 0, back);
+}
+
+void Rewind(TweenCore& c) {
+  {
+    Suppress quiet;
+    if (c.kind == TweenKind::Sequence)
+      SeqRewind(c);
+    else
+      Render(c, 0, 0.0, false);
+  }
+  c.elapsed = 0.0;
+  c.completedLoops = 0;
+  c.complete = false;
+  c.lastWaypoint = -1;
+}
+
+void BeginLoop(TweenCore& c, std::int64_t k) {
+  if (c.kind == TweenKind::Sequence && c.loopMode != LoopMode::YoYo) {
+    Suppress quiet;
+    SeqRewind(c);
+  }
+  if (c.kind == TweenKind::Path && !(c.loopMode == LoopMode::YoYo && (k & 1) != 0)) c.lastWaypoint = -1;
+}
+
+bool Finish(TweenCore& c, bool top, std::uint32_t epoch) {
+  c.complete = true;
+  if (c.kind == TweenKind::Call) RunStored(c.extra->call);
+  if (!Alive(c, epoch)) return false;
+  Fire(c, TweenEvent::Complete);
+  if (!Alive(c, epoch)) return false;
+  if (top && c.autoKill) {
+    KillCore(c, true);
+    return false;
+  }
+  return true;
+}
+
+// Plays forward to elapsed time `to`, firing callbacks. False once the tween ended or a callback
+// restarted it; the caller must then leave it alone.
+bool PlayForward(TweenCore& c, double to, bool top) {
+  const std::uint32_t epoch = c.epoch;
+  const double d = c.duration;
+  if (!(d > 0.0)) {
+    const std::int64_t k = c.loops < 0 ? c.completedLoops : std::max(c.loops, 1) - 1;
+    if (!Render(c, k, 0.0, true)) return false;
+    Fire(c, TweenEvent::Update);
+    if (!Alive(c, epoch)) return false;
+    c.completedLoops = k + 1;
+    Fire(c, TweenEvent::StepComplete);
+    if (!Alive(c, epoch)) return false;
+    if (c.loops < 0) return true;
+    return Finish(c, top, epoch);
+  }
+  const double total = c.loops < 0 ? std::numeric_limits<double>::infinity() : d * double(c.loops);
+  if (to + TimeSlack >= total) to = total;
+  int crossed = 0;
+  while (true) {
+    const std::int64_t k = c.completedLoops;
+    const double loopEnd = d * double(k + 1);
+    if (to + TimeSlack < loopEnd) {
+      c.elapsed = to;
+      if (!Render(c, k, to - d * double(k), false)) return false;
+      break;
+    }
+    c.elapsed = loopEnd;
+    if (!Render(c, k, d, true)) return false;
+    c.completedLoops = k + 1;
+    if (c.loops >= 0 && c.completedLoops >= c.loops) {
+      Fire(c, TweenEvent::Update);
+      if (!Alive(c, epoch)) return false;
+      Fire(c, TweenEvent::StepComplete);
+      if (!Alive(c, epoch)) return false;
+      return Finish(c, top, epoch);
+    }
+    Fire(c, TweenEvent::StepComplete);
+    if (!Alive(c, epoch)) return false;
+    if (++crossed >= MaxLoopsPerUpdate) {
+      std::int64_t skipTo = std::int64_t(std::floor(to / d));
+      if (c.loops >= 0) skipTo = std::min<std::int64_t>(skipTo, c.loops - 1);
+      if (skipTo > c.completedLoops) c.completedLoops = skipTo;
+      crossed = 0;
+    }
+    BeginLoop(c, c.completedLoops);
+    if (!Alive(c, epoch)) return false;
+  }
+  Fire(c, TweenEvent::Update);
+  return Alive(c, epoch);
+}
+
+bool Startup(TweenCore& c);
+
+// Sets a sequence child back to an earlier time, without callbacks.
+void SetBack(TweenCore& c, double lt) {
+  Suppress quiet;
+  const double d = c.duration;
+  const int loops = std::max(c.loops, 1);
+  if (!(d > 0.0)) {
+    Render(c, loops - 1, 0.0, true);
+    c.completedLoops = loops;
+    c.complete = true;
+    return;
+  }
+  const double total = d * double(loops);
+  lt = std::min(lt, total);
+  const std::int64_t k = std::min<std::int64_t>(std::int64_t(std::floor(lt / d)), loops - 1);
+  if (c.kind == TweenKind::Sequence && k != c.completedLoops && c.loopMode != LoopMode::YoYo) SeqRewind(c);
+  c.completedLoops = k;
+  c.elapsed = lt;
+  c.complete = false;
+  c.lastWaypoint = -1;
+  Render(c, k, lt - d * double(k), false);
+}
+
+void ChildGoto(TweenCore& c, double t) {
+  const double previous = c.seqTime;
+  c.seqTime = t;
+  if (c.state != CoreState::Live || c.lost) return;
+  if (!TargetAlive(c)) {
+    c.lost = true;
+    return;
+  }
+  const double lt = t - double(c.delay);
+  if (t < 0.0 || lt < 0.0) {
+    if (c.started && previous >= 0.0) Rewind(c);
+    return;
+  }
+  if (!c.started && !Startup(c)) {
+    c.lost = true;
+    return;
+  }
+  if (lt >= c.elapsed) {
+    if (!c.complete) PlayForward(c, lt, false);
+  } else {
+    SetBack(c, lt);
+  }
+}
+
+void SeqRewind(TweenCore& s) {
+  auto& items = s.extra->items;
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->child && it->child->seqTime >= 0.0) ChildGoto(*it->child, -1.0);
+  s.seqPos = -1.0;
+}
+
+void SeqMoveTo(TweenCore& s, double pos) {
+  const double prev = s.seqPos;
+  if (pos == prev) return;
+  const std::uint32_t epoch = s.epoch;
+  s.seqPos = pos;
+  auto& items = s.extra->items;
+  const bool forward = pos > prev;
+  const std::size_t n = items.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    SequenceItem& it = items[forward ? i : n - 1 - i];
+    if (!it.child) {
+      const bool hit = forward ? (prev < it.at && it.at <= pos) : (pos <= it.at && it.at < prev);
+      if (hit) RunStored(it.callback);
+    } else {
+      TweenCore& child = *it.child;
+      const double t = pos < it.at ? -1.0 : std::min(pos - it.at, it.span);
+      if (t != child.seqTime) ChildGoto(child, t);
+    }
+    if (!Alive(s, epoch)) return;
+  }
+}
+
+float SpeedDistance(TweenCore& c) {
+  switch (c.kind) {
+  case TweenKind::Rotation:
+  case TweenKind::LocalRotation:
+  case TweenKind::LookAt: return Quaternion::Angle(ToQ(c.a), ToQ(c.b));
+  case TweenKind::Path: return c.extra->pathLength;
+  case TweenKind::Float:
+  case TweenKind::Alpha:
+  case TweenKind::PositionAxis:
+  case TweenKind::LocalPositionAxis: return std::fabs(c.b.x - c.a.x);
+  case TweenKind::Color: return (c.b - c.a).Magnitude();
+  default: return (ToV3(c.b) - ToV3(c.a)).Magnitude();
+  }
+}
+
+// First update after the delay: read the start values. False when the target is gone.
+bool Startup(TweenCore& c) {
+  c.started = true;
+  Transform* t = nullptr;
+  if (IsTransformKind(c.kind) && !(t = TargetTransform(c))) return false;
+  switch (c.kind) {
+  case TweenKind::LookAt: {
+    c.a = ToV4(t->Rotation());
+    V3 dir = ToV3(c.given) - t->Position();
+    c.b = c.a;
+    if (c.axis == std::uint8_t(LookAxes::VerticalOnly)) {
+      dir.y = 0.0f;
+      if (dir.SqrMagnitude() >= 1e-12f) {
+        const V3 e = t->EulerAngles();
+        c.b = ToV4(Quaternion::Euler(e.x, Math::Rad2Deg(std::atan2(dir.x, dir.z)), e.z));
+      }
+    } else if (dir.SqrMagnitude() >= 1e-12f) {
+      c.b = ToV4(Quaternion::LookRotation(dir, V3::Up()));
+    }
+    break;
+  }
+  case TweenKind::ShakePosition: c.a = ToV4(t->LocalPosition()); break;
+  case TweenKind::ShakeRotation: c.a = ToV4(t->LocalRotation()); break;
+  case TweenKind::ShakeScale: c.a = ToV4(t->LocalScale()); break;
+  case TweenKind::Path: BuildPath(c, *t); break;
+  case TweenKind::Call: break;
+  case TweenKind::Sequence:
+    std::stable_sort(c.extra->items.begin(), c.extra->items.end(),
+                     [](const SequenceItem& x, const SequenceItem& y) { return x.at < y.at; });
+    c.seqPos = -1.0;
+    break;
+  default:
+    if (!c.fromSet) {
+      Vector4 current;
+      if (!ReadValue(c, current)) return false;
+      c.a = current;
+      c.b = EndFrom(c, current);
+    }
+    break;
+  }
+  if (c.speedBased && c.kind != TweenKind::Call && c.kind != TweenKind::Sequence &&
+      c.kind != TweenKind::ShakePosition && c.kind != TweenKind::ShakeRotation &&
+      c.kind != TweenKind::ShakeScale) {
+    const float speed = c.duration;
+    if (speed > 0.0f) {
+      c.duration = SpeedDistance(c) / speed;
+    } else {
+      Log::Warning("Tween: a speed-based tween needs a speed above 0; it completes at once");
+      c.duration = 0.0f;
+    }
+  }
+  if (c.kind == TweenKind::Path && c.extra->points.size() <= 2) c.duration = 0.0f;
+  return true;
+}
+
+} // namespace
+
+// ---- entry points used by the manager ----
+
+void UpdateTop(TweenCore& c, float delta) {
+  if (!c.playing) return;
+  if (!TargetAlive(c)) {
+    Drop(c);
+    return;
+  }
+  if (c.complete) { // auto-kill was off, and may have been switched on since
+    if (c.autoKill) KillCore(c, true);
+    return;
+  }
+  delta *= c.timeScale;
+  if (!(delta > 0.0f)) return;
+  double dt = delta;
+  if (c.delayLeft > 0.0f) {
+    const double left = double(c.delayLeft) - dt;
+    if (left > TimeSlack) {
+      c.delayLeft = float(left);
+      return;
+    }
+    c.delayLeft = 0.0f;
+    dt = std::max(0.0, -left);
+  }
+  if (!c.started && !Startup(c)) {
+    Drop(c);
+    return;
+  }
+  PlayForward(c, c.elapsed + dt, true);
+}
+
+void KillCore(TweenCore& c, bool fireKill) {
+  if (c.state != CoreState::Live) return;
+  c.state = CoreState::Dead;
+  ++c.epoch;
+  if (++c.generation == 0) c.generation = 1;
+  if (c.rigidBody) c.manager->ForgetDriven(c.target.Value());
+  if (c.kind == TweenKind::Sequence)
+    for (SequenceItem& it : c.extra->items)
+      if (it.child) KillCore(*it.child, fireKill);
+  if (fireKill) Fire(c, TweenEvent::Kill);
+  c.manager->ScheduleRecycle(c);
+}
+
+void ResetCore(TweenCore& c) {
+  TweenManager* manager = c.manager;
+  TweenExtra* extra = c.extra;
+  const std::uint32_t slot = c.slot;
+  const std::uint32_t generation = c.generation;
+  const std::uint32_t epoch = c.epoch;
+  c = TweenCore{};
+  c.manager = manager;
+  c.extra = extra;
+  c.slot = slot;
+  c.generation = generation;
+  c.epoch = epoch;
+  for (auto& e : extra->events) e = nullptr;
+  extra->waypoint = nullptr;
+  extra->call = nullptr;
+  extra->get = nullptr;
+  extra->set = nullptr;
+  extra->points.clear();
+  extra->lengths.clear();
+  extra->waypointAt.clear();
+  extra->items.clear();
+  extra->pathLength = 0.0f;
+}
+
+TweenCore* Resolve(TweenId id) noexcept {
+  TweenManager* m = ManagerById(id.manager);
+  if (!m) return nullptr;
+  TweenCore* c = m->CoreAt(id.slot);
+  if (!c || c->generation != id.generation || c->state != CoreState::Live) return nullptr;
+  return c;
+}
+
+// ---- settings ----
+
+namespace {
+
+TweenCore* Top(TweenId id, const char* what) {
+  TweenCore* c = Resolve(id);
+  if (c && c->inSequence) {
+    Log::Warning(std::string("Tween.") + what + ": a tween inside a sequence is controlled by its sequence");
+    return nullptr;
+  }
+  return c;
+}
+
+} // namespace
+
+void SetEase(TweenId id, Ease ease, float amplitude, float period) {
+  if (TweenCore* c = Resolve(id)) {
+    c->ease = ease < Ease::Count ? ease : DefaultEase;
+    c->amplitude = amplitude;
+    c->period = period;
+  }
+}
+
+void SetDelay(TweenId id, float seconds) {
+  TweenCore* c = Resolve(id);
+  if (!c || c->started) return;
+  if (!(seconds >= 0.0f)) {
+    Log::Warning("Tween.SetDelay: a delay below 0 counts as 0");
+    seconds = 0.0f;
+  }
+  c->delay = seconds;
+  c->delayLeft = c->inSequence ? 0.0f : seconds;
+}
+
+void SetLoops(TweenId id, int loops, LoopMode mode) {
+  if (TweenCore* c = Resolve(id)) {
+    c->loops = loops < 0 ? -1 : std::max(loops, 1);
+    c->loopMode = mode;
+  }
+}
+
+void SetTimeScale(TweenId id, float scale) {
+  TweenCore* c = Resolve(id);
+  if (!c) return;
+  if (!(scale >= 0.0f)) {
+    Log::Error("Tween.SetTimeScale: the scale must not be negative; kept " + std::to_string(c->timeScale));
+    return;
+  }
+  c->timeScale = scale;
+}
+
+void SetSpeedBased(TweenId id, bool on) {
+  TweenCore* c = Resolve(id);
+  if (!c || c->started) return;
+  if (on && c->inSequence) {
+    Log::Warning("Tween.SetSpeedBased: not inside a sequence; the value stays a duration");
+    return;
+  }
+  c->speedBased = on;
+}
+
+void SetUpdate(TweenId id, TweenTime time) {
+  if (TweenCore* c = Top(id, "SetUpdate")) c->time = time;
+}
+
+void SetRelative(TweenId id, bool on) {
+  TweenCore* c = Resolve(id);
+  if (!c || c->started || c->fromSet) return;
+  c->relative = on;
+}
+
+void SetAutoKill(TweenId id, bool on) {
+  if (TweenCore* c = Resolve(id)) c->autoKill = on;
+}
+
+void SetTarget(TweenId id, const SceneObject* object, const Component* component) {
+  TweenCore* c = Resolve(id);
+  if (!c) return;
+  if (IsTransformKind(c->kind)) {
+    Log::Warning("Tween.SetTarget: a transform tween's target is its object");
+    return;
+  }
+  c->hasTarget = true;
+  c->targetIsComponent = component != nullptr;
+  c->target = component ? HandleOf(component) : HandleOf(object);
+}
+
+void SetCallback(TweenId id, TweenEvent event, std::function<void()> fn) {
+  TweenCore* c = Resolve(id);
+  if (!c || event >= TweenEvent::Count) return;
+  const auto bit = std::uint8_t(1u << unsigned(event));
+  if (fn)
+    c->events |= bit;
+  else
+    c->events &= std::uint8_t(~bit);
+  c->extra->events[std::size_t(event)] = std::move(fn);
+}
+
+void Pause(TweenId id) {
+  if (TweenCore* c = Top(id, "Pause")) c->playing = false;
+}
+
+void Play(TweenId id) {
+  if (TweenCore* c = Top(id, "Play")) c->playing = true;
+}
+
+void Restart(TweenId id) {
+  TweenCore* c = Top(id, "Restart");
+  if (!c) return;
+  c->playing = true;
+  if (!c->started) return;
+  ++c->epoch;
+  c->delayLeft = 0.0f;
+  if (!TargetAlive(*c)) {
+    Drop(*c);
+    return;
+  }
+  Rewind(*c);
+}
+
+void Kill(TweenId id, bool complete) {
+  TweenCore* c = Top(id, "Kill");
+  if (!c) return;
+  if (complete && !c->complete) {
+    if (!TargetAlive(*c) || (!c->started && !Startup(*c))) {
+      Drop(*c);
+      return;
+    }
+    const std::uint32_t epoch = ++c->epoch;
+    c->delayLeft = 0.0f;
+    const std::int64_t last = c->loops < 0 ? c->completedLoops : std::max(c->loops, 1) - 1;
+    if (last != c->completedLoops) {
+      BeginLoop(*c, last);
+      c->completedLoops = last;
+    }
+    if (!Render(*c, last, c->duration, true)) return;
+    c->completedLoops = last + 1;
+    c->elapsed = double(c->duration) * double(last + 1);
+    Fire(*c, TweenEvent::Update);
+    if (!Alive(*c, epoch)) return;
+    Fire(*c, TweenEvent::StepComplete);
+    if (!Alive(*c, epoch)) return;
+    c->complete = true;
+    if (c->kind == TweenKind::Call) RunStored(c->extra->call);
+    if (!Alive(*c, epoch)) return;
+    Fire(*c, TweenEvent::Complete);
+    if (!Alive(*c, epoch)) return;
+  }
+  KillCore(*c, true);
+}
+
+bool IsPlaying(TweenId id) {
+  const TweenCore* c = Resolve(id);
+  return c && c->playing && !c->complete;
+}
+bool IsComplete(TweenId id) {
+  const TweenCore* c = Resolve(id);
+  return c && c->complete;
+}
+float TimeScaleOf(TweenId id) {
+  const TweenCore* c = Resolve(id);
+  return c ? c->timeScale : 0.0f;
+}
+float DurationOf(TweenId id) {
+  const TweenCore* c = Resolve(id);
+  return c ? c->duration : 0.0f;
+}
+float ElapsedOf(TweenId id) {
+  const TweenCore* c = Resolve(id);
+  return c ? float(c->elapsed) : 0.0f;
+}
+int CompletedLoopsOf(TweenId id) {
+  const TweenCore* c = Resolve(id);
+  return c ? int(std::min<std::int64_t>(c->completedLoops, std::numeric_limits<int>::max())) : 0;
+}
+
+} // namespace Engine::Detail
+
+// ---- creating tweens ----
+
+namespace Engine {
+
+using Detail::TweenCore;
+using Detail::TweenKind;
+
+namespace {
+
+Tween ToHandle(const TweenCore* c) {
+  return c ? Tween(Detail::TweenId{c->manager->IdNumber(), c->slot, c->generation}) : Tween();
+}
+
+float CheckDuration(float duration) {
+  if (duration >= 0.0f) return duration;
+  Log::Warning("Tween: a duration below 0 (or not a number) counts as 0");
+  return 0.0f;
+}
+
+TweenCore* Make(TweenManager& m, TweenKind kind, float duration) {
+  TweenCore* c = m.NewCore();
+  c->kind = kind;
+  c->duration = CheckDuration(duration);
+  return c;
+}
+
+TweenCore* MakeOn(Transform& t, TweenKind kind, float duration) {
+  TweenCore* c = Make(TweenManager::Of(t.GetObject().GetWorld()), kind, duration);
+  c->hasTarget = true;
+  c->target = Detail::HandleOf(&t);
+  return c;
+}
+
+Tween MakeValue(Transform& t, TweenKind kind, Vector4 given, float duration, std::uint8_t axis = 0) {
+  TweenCore* c = MakeOn(t, kind, duration);
+  c->given = given;
+  c->axis = axis;
+  return ToHandle(c);
+}
+
+TweenManager* CurrentOrLog(const char* what) {
+  TweenManager* m = TweenManager::Current();
+  if (!m) Log::Error(std::string(what) + ": there is no current World to run the tween in");
+  return m;
+}
+
+Tween MakeGetSet(TweenManager& m, TweenKind kind, std::function<Vector4()> get,
+                 std::function<void(const Vector4&)> set, Vector4 to, float duration) {
+  TweenCore* c = Make(m, kind, duration);
+  c->given = to;
+  c->extra->get = std::move(get);
+  c->extra->set = std::move(set);
+  return ToHandle(c);
+}
+
+Tween MakeShake(Transform& t, TweenKind kind, float duration, Vector3 strength, int vibrato, float randomness,
+                bool fadeOut) {
+  TweenCore* c = MakeOn(t, kind, duration);
+  auto& pts = c->extra->points;
+  pts.clear();
+  const int shakes = std::max(1, int(std::lround(float(std::max(0, vibrato)) * c->duration)));
+  const float spread = Math::Clamp(randomness, 0.0f, 180.0f);
+  Random& random = Random::Default();
+  pts.push_back(Vector3::Zero());
+  for (int i = 1; i <= shakes; ++i) {
+    Vector3 dir = Vector3::One();
+    if (spread > 0.0f) {
+      // Tilt the straight direction by up to `spread` degrees about a random axis across it.
+      const Vector3 r{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
+      Vector3 axis = Vector3::Cross(dir, r);
+      if (axis.SqrMagnitude() < 1e-8f) axis = Vector3::Cross(dir, Vector3::Right());
+      dir = Quaternion::AngleAxis(random.Range(-spread, spread), axis) * dir;
+      dir = {Math::Clamp(dir.x, -1.0f, 1.0f), Math::Clamp(dir.y, -1.0f, 1.0f),
+             Math::Clamp(dir.z, -1.0f, 1.0f)};
+    }
+    const float sign = i % 2 == 1 ? 1.0f : -1.0f;
+    const float fade = fadeOut ? 1.0f - float(i - 1) / float(shakes) : 1.0f;
+    pts.push_back(Vector3::Scale(dir, strength) * (sign * fade));
+  }
+  pts.push_back(Vector3::Zero());
+  return ToHandle(c);
+}
+
+Detail::TweenCore* SequenceCore(Detail::TweenId id, const char* what) {
+  TweenCore* s = Detail::Resolve(id);
+  if (s && s->started) {
+    Log::Warning(std::string("Sequence.") + what +
+                 ": the sequence has started; items go in before its first update");
+    return nullptr;
+  }
+  return s;
+}
+
+} // namespace
+
+Vector4 V4(Vector3 v) { return {v.x, v.y, v.z, 0.0f}; }
+Vector4 V4(float v) { return {v, 0.0f, 0.0f, 0.0f}; }
+
+Tween Tween::Move(Transform& t, Vector3 to, float duration) {
+  return MakeValue(t, TweenKind::Position, V4(to), duration);
+}
+Tween Tween::MoveX(Transform& t, float to, float duration) {
+  return MakeValue(t, TweenKind::PositionAxis, V4(to), duration, 0);
+}
+Tween Tween::MoveY(Transform& t, float to, float duration) {
+  return MakeValue(t, TweenKind::PositionAxis, V4(to), duration, 1);
+}
+Tween Tween::MoveZ(Transform& t, float to, float duration) {
+  return MakeValue(t, TweenKind::PositionAxis, V4(to), duration, 2);
+}
+Tween Tween::LocalMove(Transform& t, Vector3 to, float duration) {
+  return MakeValue(t, TweenKind::LocalPosition, V4(to), duration);
+}
+Tween Tween::LocalMoveX(Transform& t, float to, float duration) {
+  return MakeValue(t, TweenKind::LocalPositionAxis, V4(to), duration, 0);
+}
+Tween Tween::LocalMoveY(Transform& t, float to, float duration) {
+  return MakeValue(t, TweenKind::LocalPositionAxis, V4(to), duration, 1);
+}
+Tween Tween::LocalMoveZ(Transform& t, float to, float duration) {
+  return MakeValue(t, TweenKind::LocalPositionAxis, V4(to), duration, 2);
+}
+
+Tween Tween::Rotate(Transform& t, Vector3 eulerTo, float duration, RotationMode mode) {
+  return MakeValue(t, mode == RotationMode::Beyond360 ? TweenKind::Euler : TweenKind::Rotation, V4(eulerTo),
+                   duration);
+}
+Tween Tween::LocalRotate(Transform& t, Vector3 eulerTo, float duration, RotationMode mode) {
+  return MakeValue(t, mode == RotationMode::Beyond360 ? TweenKind::LocalEuler : TweenKind::LocalRotation,
+                   V4(eulerTo), duration);
+}
+
+Tween Tween::LookAt(Transform& t, Vector3 worldPoint, float duration, LookAxes axes) {
+  if (axes == LookAxes::None) axes = LookAxes::All;
+  return MakeValue(t, TweenKind::LookAt, V4(worldPoint), duration, std::uint8_t(axes));
+}
+
+Tween Tween::Scale(Transform& t, Vector3 to, float duration) {
+  return MakeValue(t, TweenKind::Scale, V4(to), duration);
+}
+Tween Tween::Scale(Transform& t, float to, float duration) { return Scale(t, Vector3{to, to, to}, duration); }
+
+namespace {
+Tween MakeJump(Transform& t, TweenKind kind, Vector3 end, float power, int count, float duration) {
+  TweenCore* c = MakeOn(t, kind, duration);
+  c->given = V4(end);
+  c->power = power;
+  c->count = std::max(0, count);
+  return ToHandle(c);
+}
+} // namespace
+
+Tween Tween::Jump(Transform& t, Vector3 end, float power, int count, float duration) {
+  return MakeJump(t, TweenKind::Jump, end, power, count, duration);
+}
+Tween Tween::LocalJump(Transform& t, Vector3 end, float power, int count, float duration) {
+  return MakeJump(t, TweenKind::LocalJump, end, power, count, duration);
+}
+
+Tween Tween::ShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                           bool fadeOut) {
+  return MakeShake(t, TweenKind::ShakePosition, duration, strength, vibrato, randomness, fadeOut);
+}
+Tween Tween::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness,
+                           bool fadeOut) {
+  return ShakePosition(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
+}
+Tween Tween::ShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                           bool fadeOut) {
+  return MakeShake(t, TweenKind::ShakeRotation, duration, strength, vibrato, randomness, fadeOut);
+}
+Tween Tween::ShakeRotation(Transform& t, float duration, float strength, int vibrato, float randomness,
+                           bool fadeOut) {
+  return ShakeRotation(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
+}
+Tween Tween::ShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                        bool fadeOut) {
+  return MakeShake(t, TweenKind::ShakeScale, duration, strength, vibrato, randomness, fadeOut);
+}
+Tween Tween::ShakeScale(Transform& t, float duration, float strength, int vibrato, float randomness,
+                        bool fadeOut) {
+  return ShakeScale(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
+}
+
+Tween Tween::Path(Transform& t, std::span<const Vector3> waypoints, float duration, PathOptions options) {
+  TweenCore* c = MakeOn(t, TweenKind::Path, duration);
+  auto& pts = c->extra->points;
+  pts.clear();
+  pts.push_back(Vector3::Zero()); // the start, read when the tween starts
+  pts.insert(pts.end(), waypoints.begin(), waypoints.end());
+  if (options.resolution < 1) {
+    Log::Warning("Tween.Path: a resolution below 1 counts as 1");
+    options.resolution = 1;
+  }
+  c->count = options.resolution;
+  c->axis = std::uint8_t(options.lookAt);
+  c->power = Math::Clamp(options.lookAhead, 0.0f, 1.0f);
+  c->rigidBody = options.rigidBody;
+  if (options.rigidBody) c->time = TweenTime::FixedStep;
+  return ToHandle(c);
+}
+
+// ---- getter/setter tweens ----
+
+Tween Tween::To(TweenManager& m, std::function<float()> get, std::function<void(float)> set, float to,
+                float duration) {
+  return MakeGetSet(
+      m, TweenKind::Float,
+      [g = std::move(get)] {
+        return Vector4{g(), 0.0f, 0.0f, 0.0f};
+      },
+      [s = std::move(set)](const Vector4& v) { s(v.x); }, V4(to), duration);
+}
+Tween Tween::To(TweenManager& m, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to,
+                float duration) {
+  return MakeGetSet(
+      m, TweenKind::Vector2,
+      [g = std::move(get)] {
+        const Vector2 v = g();
+        return Vector4{v.x, v.y, 0.0f, 0.0f};
+      },
+      [s = std::move(set)](const Vector4& v) {
+        s(Vector2{v.x, v.y});
+      },
+      Vector4{to.x, to.y, 0.0f, 0.0f}, duration);
+}
+Tween Tween::To(TweenManager& m, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
+                float duration) {
+  return MakeGetSet(
+      m, TweenKind::Vector3, [g = std::move(get)] { return V4(g()); },
+      [s = std::move(set)](const Vector4& v) {
+        s(Vector3{v.x, v.y, v.z});
+      },
+      V4(to), duration);
+}
+Tween Tween::To(TweenManager& m, std::function<Color()> get, std::function<void(Color)> set, Color to,
+                float duration) {
+  return MakeGetSet(
+      m, TweenKind::Color,
+      [g = std::move(get)] {
+        const Color c = g();
+        return Vector4{c.r, c.g, c.b, c.a};
+      },
+      [s = std::move(set)](const Vector4& v) {
+        s(Color{v.x, v.y, v.z, v.w});
+      },
+      Vector4{to.r, to.g, to.b, to.a}, duration);
+}
+Tween Tween::Alpha(TweenManager& m, std::function<Color()> get, std::function<void(Color)> set, float to,
+                   float duration) {
+  return MakeGetSet(
+      m, TweenKind::Alpha,
+      [g = std::move(get)] {
+        const Color c = g();
+        return Vector4{c.r, c.g, c.b, c.a};
+      },
+      [s = std::move(set)](const Vector4& v) {
+        s(Color{v.x, v.y, v.z, v.w});
+      },
+      V4(to), duration);
+}
+
+Tween Tween::To(std::function<float()> get, std::function<void(float)> set, float to, float duration) {
+  TweenManager* m = CurrentOrLog("Tween.To");
+  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
+}
+Tween Tween::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float duration) {
+  TweenManager* m = CurrentOrLog("Tween.To");
+  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
+}
+Tween Tween::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration) {
+  TweenManager* m = CurrentOrLog("Tween.To");
+  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
+}
+Tween Tween::To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration) {
+  TweenManager* m = CurrentOrLog("Tween.To");
+  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
+}
+Tween Tween::Alpha(std::function<Color()> get, std::function<void(Color)> set, float to, float duration) {
+  TweenManager* m = CurrentOrLog("Tween.Alpha");
+  return m ? Alpha(*m, std::move(get), std::move(set), to, duration) : Tween();
+}
+
+// ---- delayed calls ----
+
+Tween Tween::DelayedCall(TweenManager& m, float seconds, std::function<void()> fn) {
+  TweenCore* c = Make(m, TweenKind::Call, seconds);
+  c->ease = Ease::Linear;
+  c->extra->call = std::move(fn);
+  return ToHandle(c);
+}
+Tween Tween::DelayedCall(float seconds, std::function<void()> fn) {
+  TweenManager* m = CurrentOrLog("Tween.DelayedCall");
+  return m ? DelayedCall(*m, seconds, std::move(fn)) : Tween();
+}
+Tween Tween::DelayedCall(SceneObject& target, float seconds, std::function<void()> fn) {
+  Tween t = DelayedCall(TweenManager::Of(target.GetWorld()), seconds, std::move(fn));
+  t.SetTarget(target);
+  return t;
+}
+
+// ---- by target ----
+
+int Tween::KillAll(const SceneObject& target, bool complete) {
+  TweenManager* m = TweenManager::Find(target.GetWorld());
+  return m ? m->KillTarget(Detail::HandleOf(&target), complete) : 0;
+}
+int Tween::KillAll(const Transform& target, bool complete) { return KillAll(target.GetObject(), complete); }
+int Tween::KillAll(const Component& target, bool complete) {
+  TweenManager* m = TweenManager::Find(target.GetWorld());
+  return m ? m->KillTarget(Detail::HandleOf(&target), complete) : 0;
+}
+int Tween::CountOf(const SceneObject& target) {
+  TweenManager* m = TweenManager::Find(target.GetWorld());
+  return m ? m->CountOf(Detail::HandleOf(&target)) : 0;
+}
+
+// ---- per kind ----
+
+Tween& Tween::OnWaypoint(std::function<void(int)> fn) {
+  TweenCore* c = Detail::Resolve(id_);
+  if (!c) return *this;
+  if (c->kind != TweenKind::Path) {
+    Log::Warning("Tween.OnWaypoint: only paths have waypoints");
+    return *this;
+  }
+  c->hasWaypoint = bool(fn);
+  c->extra->waypoint = std::move(fn);
+  return *this;
+}
+
+Tween& Tween::From(bool relative) {
+  TweenCore* c = Detail::Resolve(id_);
+  if (!c) return *this;
+  if (c->started || c->fromSet || !Detail::IsValueKind(c->kind)) {
+    Log::Warning("Tween.From: only for value tweens, before they start");
+    return *this;
+  }
+  if (!Detail::TargetAlive(*c)) return *this;
+  Vector4 current;
+  if (!Detail::ReadValue(*c, current)) {
+    Detail::KillCore(*c, false);
+    return *this;
+  }
+  c->relative = relative;
+  c->a = Detail::EndFrom(*c, current);
+  c->b = current;
+  c->fromSet = true;
+  Detail::Apply(*c, 0.0f, 0, false);
+  return *this;
+}
+
+// ---- sequences ----
+
+Sequence Sequence::Create(TweenManager& manager) {
+  TweenCore* c = Make(manager, TweenKind::Sequence, 0.0f);
+  c->ease = Ease::Linear;
+  return Sequence(ToHandle(c).Id());
+}
+Sequence Sequence::Create(World& world) { return Create(TweenManager::Of(world)); }
+Sequence Sequence::Create() {
+  TweenManager* m = CurrentOrLog("Sequence.Create");
+  return m ? Create(*m) : Sequence();
+}
+
+Sequence& Sequence::Insert(float atTime, Tween tween) {
+  TweenCore* s = SequenceCore(id_, "Insert");
+  if (!s) return *this;
+  TweenCore* c = Detail::Resolve(tween.Id());
+  if (!c) {
+    Log::Warning("Sequence.Insert: the tween has already ended");
+    return *this;
+  }
+  bool cycle = c == s;
+  for (TweenCore* p = s->parent; p && !cycle; p = p->parent) cycle = p == c;
+  if (cycle || c->inSequence || c->started || c->manager != s->manager) {
+    Log::Warning("Sequence.Insert: the tween must be new, of the same World and in no other sequence");
+    return *this;
+  }
+  if (!(atTime >= 0.0f)) {
+    Log::Warning("Sequence.Insert: a time below 0 counts as 0");
+    atTime = 0.0f;
+  }
+  if (c->loops < 0) {
+    Log::Warning("Sequence: an endless tween inside a sequence plays one loop");
+    c->loops = 1;
+  }
+  if (c->speedBased) {
+    Log::Warning("Sequence: a speed-based tween inside a sequence takes its speed as its duration");
+    c->speedBased = false;
+  }
+  const double span = double(c->delay) + double(c->duration) * double(c->loops);
+  c->inSequence = true;
+  c->parent = s;
+  c->seqTime = -1.0;
+  c->delayLeft = 0.0f;
+  s->extra->items.push_back({double(atTime), span, c, {}});
+  s->duration = float(std::max(double(s->duration), double(atTime) + span));
+  s->manager->Detach(*c);
+  return *this;
+}
+
+Sequence& Sequence::Append(Tween tween) {
+  const TweenCore* s = Detail::Resolve(id_);
+  return s ? Insert(s->duration, tween) : *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+  TweenCore* s = SequenceCore(id_, "AppendInterval");
+  if (!s) return *this;
+  if (!(seconds >= 0.0f)) {
+    Log::Warning("Sequence.AppendInterval: an interval below 0 counts as 0");
+    return *this;
+  }
+  s->duration += seconds;
+  return *this;
+}
+
+Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
+  TweenCore* s = SequenceCore(id_, "InsertCallback");
+  if (!s) return *this;
+  if (!(atTime >= 0.0f)) {
+    Log::Warning("Sequence.InsertCallback: a time below 0 counts as 0");
+    atTime = 0.0f;
+  }
+  s->extra->items.push_back({double(atTime), 0.0, nullptr, std::move(fn)});
+  s->duration = std::max(s->duration, atTime);
+  return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+  const TweenCore* s = Detail::Resolve(id_);
+  return s ? InsertCallback(s->duration, std::move(fn)) : *this;
+}
+
+} // namespace Engine

@@ -1,0 +1,129 @@
+#pragma once
+// Internal to engine_tween: the pooled tween record and the play logic shared by the handles and
+// the manager.
+
+#include "platform/scene/ref.h"
+#include "platform/tween/tween.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class TweenManager;
+}
+
+namespace Engine::Detail {
+
+enum class TweenKind : std::uint8_t {
+  Position,
+  LocalPosition,
+  PositionAxis,
+  LocalPositionAxis,
+  Rotation,
+  LocalRotation,
+  Euler,
+  LocalEuler,
+  LookAt,
+  Scale,
+  Jump,
+  LocalJump,
+  ShakePosition,
+  ShakeRotation,
+  ShakeScale,
+  Path,
+  Float,
+  Vector2,
+  Vector3,
+  Color,
+  Alpha,
+  Call,
+  Sequence,
+};
+
+enum class CoreState : std::uint8_t { Free, Live, Dead };
+
+struct SequenceItem {
+  double at = 0.0;            // place in the sequence's timeline
+  double span = 0.0;          // the child's delay plus all its loops; 0 for a callback
+  TweenCore* child = nullptr; // nullptr: a callback
+  std::function<void()> callback;
+};
+
+// The parts only some kinds use, kept apart so the update loop touches less memory.
+struct TweenExtra {
+  std::array<std::function<void()>, std::size_t(TweenEvent::Count)> events;
+  std::function<void(int)> waypoint;
+  std::function<void()> call;   // delayed calls
+  std::function<Vector4()> get; // getter/setter tweens
+  std::function<void(const Vector4&)> set;
+  std::vector<Engine::Vector3> points; // path: start + waypoints; shakes: offsets
+  std::vector<float> lengths;          // path: arc length at every piece boundary
+  std::vector<float> waypointAt;       // path: arc length at every waypoint
+  std::vector<SequenceItem> items;     // sequence timeline, by start time once started
+  float pathLength = 0.0f;
+};
+
+struct TweenCore {
+  TweenManager* manager = nullptr;
+  TweenExtra* extra = nullptr;
+  TweenCore* parent = nullptr; // the sequence it belongs to
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 1;
+  std::uint32_t epoch = 0; // bumped by restart and kill: a running update stops touching it
+
+  CoreState state = CoreState::Free;
+  TweenKind kind = TweenKind::Call;
+  TweenTime time = TweenTime::Scaled;
+  LoopMode loopMode = LoopMode::Restart;
+  Ease ease = DefaultEase;
+  std::uint8_t axis = 0;   // axis moves: 0..2; look-at and path look-at: LookAxes
+  std::uint8_t events = 0; // bit per TweenEvent that has a callback
+  bool hasTarget = false;
+  bool targetIsComponent = false;
+  bool started = false;
+  bool playing = true;
+  bool complete = false;
+  bool autoKill = true;
+  bool speedBased = false;
+  bool relative = false;
+  bool fromSet = false;
+  bool inSequence = false;
+  bool lost = false; // inside a sequence, its target is gone: skipped from then on
+  bool rigidBody = false;
+  bool hasWaypoint = false;
+
+  float amplitude = EaseDefault;
+  float period = EaseDefault;
+  float duration = 0.0f; // per loop (the speed until started, when speed-based)
+  float delay = 0.0f;
+  float delayLeft = 0.0f;
+  float timeScale = 1.0f;
+  float power = 0.0f; // jumps: height; path: look-ahead
+  int count = 0;      // jumps: hops; path: resolution
+  int loops = 1;      // < 0: endless
+  std::int64_t completedLoops = 0;
+  int lastWaypoint = -1;
+  double elapsed = 0.0;
+  double seqTime = -1.0; // as a sequence child: its place last played (-1: before it)
+  double seqPos = -1.0;  // as a sequence: timeline position last played (-1: before anything)
+  Handle target{};
+  Vector4 a{}, b{}, given{}; // start, end, the value given at creation
+};
+
+// Registry of live managers by id (0 is never used).
+TweenManager* ManagerById(std::uint32_t id) noexcept;
+std::uint32_t RegisterManager(TweenManager* manager);
+void UnregisterManager(std::uint32_t id);
+
+// ---- play logic (tween.cpp) ----
+// One update of a top-level tween by delta seconds (already scaled by the manager).
+void UpdateTop(TweenCore& c, float delta);
+// Ends the tween; fires OnKill unless the target was lost. Sequences end their children too.
+void KillCore(TweenCore& c, bool fireKill);
+// Back to pristine state for reuse (keeps the generation and the vectors' capacity).
+void ResetCore(TweenCore& c);
+
+} // namespace Engine::Detail
