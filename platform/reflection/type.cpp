@@ -254,10 +254,10 @@ bool Floats(const Variant& v, float* out, std::size_t n, std::size_t required, c
     return true;
   }
   if (const VariantMap* map = v.GetMap()) {
-    for (const auto& [key, value] : *map) {
-      if (std::find_if(names, names + n, [&](const char* name) { return key == name; }) == names + n)
+    for (const auto& member : *map) {
+      const std::string& key = member.first;
+      if (std::find_if(names, names + n, [&key](const char* name) { return key == name; }) == names + n)
         return Fail(error, std::string(target) + " has no member '" + key + "'");
-      (void)value;
     }
     for (std::size_t i = 0; i < n; ++i) {
       const Variant* item = v.Find(names[i]);

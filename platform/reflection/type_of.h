@@ -257,9 +257,8 @@ private:
       return result;
     }
     std::tuple<std::decay_t<A>...> values{};
-    bool ok = true;
     std::string error;
-    (void)((ok = ok && ConvertArg<std::decay_t<A>>(args[I], std::get<I>(values), I, error)), ...);
+    const bool ok = (ConvertArg<std::decay_t<A>>(args[I], std::get<I>(values), I, error) && ...);
     if (!ok) {
       result.Error = std::move(error);
       return result;
