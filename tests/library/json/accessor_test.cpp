@@ -259,10 +259,12 @@ TEST(JsonAccessors, Enumerations) {
 }
 
 TEST(JsonAccessors, ExplicitConversions) {
-  const JToken& i = *JTokenPtr(5);
+  const JTokenPtr five = 5;
+  const JToken& i = *five;
   EXPECT_EQ(static_cast<std::int32_t>(i), 5);
   EXPECT_EQ(static_cast<double>(i), 5.0);
-  EXPECT_EQ(static_cast<JText>(*JTokenPtr("t")), "t");
+  const JTokenPtr text = "t";
+  EXPECT_EQ(static_cast<JText>(*text), "t");
   EXPECT_THROW(static_cast<void>(static_cast<bool>(i)), JInvalidTypeException);
 }
 
