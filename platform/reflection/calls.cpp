@@ -87,7 +87,7 @@ int SendMessage(SceneObject& object, std::string_view method, std::span<const Va
       // A message may carry an argument its receiver does not take.
       for (const auto& match : instance.Type->FindMethods(method)) {
         if (!match.Method->Parameters().empty()) continue;
-        result = match.Method->Invoke(instance.Type->Upcast(instance.Ptr, *match.Owner), {});
+        result = match.Method->Call(instance.Type->Upcast(instance.Ptr, *match.Owner), {});
         break;
       }
     }

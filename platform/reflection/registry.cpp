@@ -209,7 +209,7 @@ CallResult TryCall(Instance instance, std::string_view name, std::span<const Var
   }
   std::string reasons;
   for (const auto& [method, owner] : methods) {
-    CallResult attempt = method->Invoke(instance.Type->Upcast(instance.Ptr, *owner), args);
+    CallResult attempt = method->Call(instance.Type->Upcast(instance.Ptr, *owner), args);
     if (attempt.Ok || attempt.Ran) return attempt;
     reasons += "\n  " + method->Signature() + ": " + attempt.Error;
   }

@@ -75,7 +75,7 @@ std::string MethodInfo::Signature() const {
   return s + ")";
 }
 
-CallResult MethodInfo::Invoke(void* self, std::span<const Variant> args) const { return invoke_(self, args); }
+CallResult MethodInfo::Call(void* self, std::span<const Variant> args) const { return invoke_(self, args); }
 
 const EnumEntry* TypeInfo::FindEnumerator(std::string_view name) const {
   for (const EnumEntry& e : enumerators_) {

@@ -129,7 +129,7 @@ public:
 
   // self points to an instance of the type that declared the method. Exceptions thrown by the
   // method are caught, logged at exception level and reported as a failed call.
-  CallResult Invoke(void* self, std::span<const Variant> args) const;
+  CallResult Call(void* self, std::span<const Variant> args) const;
 
 private:
   template <class T> friend class TypeBuilder;

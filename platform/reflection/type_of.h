@@ -244,12 +244,12 @@ private:
     m.return_ = &TypeOf<std::decay_t<R>>();
     m.params_ = {&TypeOf<std::decay_t<A>>()...};
     m.invoke_ = [fn](void* self, std::span<const Variant> args) -> CallResult {
-      return Invoke<R, A...>(fn, *static_cast<T*>(self), args, std::index_sequence_for<A...>{});
+      return CallWith<R, A...>(fn, *static_cast<T*>(self), args, std::index_sequence_for<A...>{});
     };
   }
 
   template <class R, class... A, class F, std::size_t... I>
-  static CallResult Invoke(F fn, T& self, std::span<const Variant> args, std::index_sequence<I...>) {
+  static CallResult CallWith(F fn, T& self, std::span<const Variant> args, std::index_sequence<I...>) {
     CallResult result;
     if (args.size() != sizeof...(A)) {
       result.Error = "expects " + std::to_string(sizeof...(A)) + " argument" +
