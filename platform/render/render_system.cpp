@@ -72,6 +72,8 @@ std::span<const DrawItem> RenderSystem::CollectDraws(const Camera& camera) {
 
   std::uint32_t sequence = 0;
   for (Renderer* r : Renderer::All(*world_)) {
+    // Destroyed this frame: gone from the picture already.
+    if (r->IsBeingDestroyed() || r->GetObject().IsBeingDestroyed()) continue;
     const int layer = r->GetObject().Layer();
     if (!mask.Contains(layer)) continue;
     RendererDraw draw;

@@ -3,11 +3,11 @@
 // it takes every enabled camera in order of depth (then enabling order), finds the renderers that
 // camera sees and hands them to the backend in drawing order.
 //
-// Seen by a camera: an enabled renderer on an active object whose layer is in the camera's culling
-// mask, that has something to draw, whose bounds lie inside the camera's view volume and whose
-// depth is within the camera's cull distance for that layer (when one is set). One draw per
-// material: a MeshRenderer draws sub-mesh i with material i; the others draw with their first
-// material (or their type's default one).
+// Seen by a camera: an enabled renderer on an active object (not marked for destruction) whose layer is in
+// the camera's culling mask, that has something to draw, whose bounds lie inside the camera's view volume and
+// whose depth is within the camera's cull distance for that layer (when one is set). One draw per material: a
+// MeshRenderer draws sub-mesh i with material i; the others draw with their first material (or their type's
+// default one).
 //
 // Drawing order within a camera: by render queue (lower first); then by sorting layer, then sorting
 // order; then opaque draws front to back and transparent ones (queue above 2500) back to front;

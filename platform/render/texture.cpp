@@ -118,8 +118,11 @@ std::vector<Rect> Texture2D::PackTextures(std::span<const Texture2D* const> text
     return placed;
   };
 
+  // The smallest power-of-two side (or maxSize) that holds all that maxSize holds.
+  const std::size_t fitting = layout(maxSize);
   int side = 1;
-  while (layout(side) < order.size() && side < maxSize) side = std::min(side * 2, maxSize);
+  while (side < maxSize && layout(side) < fitting) side = std::min(side * 2, maxSize);
+  layout(side);
 
   // Built aside, so that this texture may be one of its own inputs.
   std::vector<Color32> out(std::size_t(side) * std::size_t(side), Color32(0, 0, 0, 0));
