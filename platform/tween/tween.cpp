@@ -140,6 +140,8 @@ V3 CatmullRom(const std::vector<V3>& p, int seg, float u) {
   const int n = int(p.size()) - 1;
   const V3 p1 = p[std::size_t(seg)];
   const V3 p2 = p[std::size_t(seg + 1)];
+  // A repeated point is a stop, not a loop out and back (a route often starts on the car itself).
+  if ((p2 - p1).SqrMagnitude() <= 1e-12f) return p1;
   // The ends are continued straight (mirrored), so a path of two points is a straight line.
   const V3 p0 = seg > 0 ? p[std::size_t(seg - 1)] : p1 * 2.0f - p2;
   const V3 p3 = seg + 2 <= n ? p[std::size_t(seg + 2)] : p2 * 2.0f - p1;
