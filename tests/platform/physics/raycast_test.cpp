@@ -231,6 +231,7 @@ TEST_F(PhysicsTest, WithoutPhysicsOrWithoutACurrentWorldNothingIsHit) {
 
 TEST_F(PhysicsTest, RayCastsAllocateNothing) {
   // A level-sized layout: plane, walls, spots and cars.
+  const std::uint64_t beforeBuild = NewCount();
   BoxObject("Plane", {0, -0.5f, 0}, {40, 1, 40}, PlaneLayer);
   BoxObject("WallWest", {-20, 1, 0}, {1, 2, 40}, WallLayer);
   BoxObject("WallEast", {20, 1, 0}, {1, 2, 40}, WallLayer);
@@ -244,6 +245,7 @@ TEST_F(PhysicsTest, RayCastsAllocateNothing) {
   RaycastHit hits[10];
   const Ray down({-12.5f, 30, -12}, Vector3::Down());
   ASSERT_GE(Physics::Raycast(down, hits, 10, 100.0f, 0xE00u), 2); // warm-up
+  ASSERT_GT(NewCount(), beforeBuild);                             // the counter does count
   Step();
 
   const std::uint64_t news = NewCount();
