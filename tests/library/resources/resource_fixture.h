@@ -4,6 +4,7 @@
 // download files and archives. Shared by the resource and localisation suites.
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,7 +63,7 @@ protected:
   void WriteBuiltIn(const std::string& file, const std::string& text) {
     std::filesystem::path full = std::filesystem::path(assets_) / file;
     std::filesystem::create_directories(full.parent_path());
-    ASSERT_TRUE(Engine::Files::WriteAllText(full.string(), text));
+    WriteFile(full.string(), text);
     Engine::Assets::ClearCache();
   }
   void WriteStreaming(const std::string& file, const std::string& text) {
@@ -71,12 +72,19 @@ protected:
   // A file in the download folder; the manager lists the folder again.
   void WriteDownload(const std::string& name, const Engine::Bytes& bytes) {
     std::filesystem::create_directories(VelPlugin::Update::ResManager::DownloadFolder());
-    ASSERT_TRUE(Engine::Files::WriteAllBytes(VelPlugin::Update::ResManager::DownloadFolder() + name, bytes));
+    WriteFile(VelPlugin::Update::ResManager::DownloadFolder() + name, std::string(bytes.begin(), bytes.end()));
     Manager().ReadDownloadFolder();
   }
   void RemoveDownload(const std::string& name) {
     std::filesystem::remove(VelPlugin::Update::ResManager::DownloadFolder() + name);
     Manager().ReadDownloadFolder();
+  }
+
+  // A plain write: test files need no durability.
+  static void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    ASSERT_TRUE(out.good()) << path;
   }
 
   std::unique_ptr<Engine::Testing::HeadlessWorld> headless_;
