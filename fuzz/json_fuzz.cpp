@@ -78,12 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadAll(text, true, true);
   ReadAll(text, false, false);
 
+  // Parse builds straight from the text; the token stream must give the same tree or error.
+  std::string viaText, viaReader;
   JTokenPtr doc;
   try {
     doc = JToken::Parse(text);
-  } catch (const JsonException&) {
-    return 0;
+    viaText = doc ? doc->ToString() : "(none)";
+  } catch (const JsonException& e) {
+    viaText = std::string("!") + e.what();
   }
+  try {
+    JsonReader reader = JsonReader::OverText(text);
+    reader.Read();
+    JTokenPtr built = JToken::ParseToken(reader);
+    viaReader = built ? built->ToString() : "(none)";
+  } catch (const JsonException& e) {
+    viaReader = std::string("!") + e.what();
+  }
+  Check(viaText == viaReader);
   if (doc) {
     try {
       Exercise(doc);

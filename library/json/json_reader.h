@@ -24,6 +24,10 @@
 
 namespace VelPlugin::Data::Json {
 
+namespace Detail {
+struct TextBuilder;
+}
+
 // Token value: nothing (monostate), text, Int, Long, Long above the signed range, Float, Double, Boolean.
 using JsonValue =
     std::variant<std::monostate, std::string, std::int32_t, std::int64_t, std::uint64_t, float, double, bool>;
@@ -60,6 +64,11 @@ public:
 
 private:
   enum class Mode : std::uint8_t { Normal, InDouble, InSingle, AfterDouble, AfterSingle };
+  friend struct Detail::TextBuilder;
+
+  // NextToken with its common cases inline (detail/lexer_inline.h).
+  bool NextFast();
+  bool NextSlow();
 
   bool ScanString(char quote);
   [[noreturn]] void FailAt(const char* at) const;

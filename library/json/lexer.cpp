@@ -1,3 +1,4 @@
+#include "library/json/detail/lexer_inline.h"
 #include "library/json/detail/text.h"
 #include "library/json/json_exception.h"
 #include "library/json/json_reader.h"
@@ -12,8 +13,10 @@
 namespace VelPlugin::Data::Json {
 namespace {
 
-inline bool IsSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) <= 4; }
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+using Detail::IsDigit;
+using Detail::IsSpace;
+using Detail::SkipDigits;
+using Detail::SkipSpace;
 inline bool EndsNumber(char c) { return c == ',' || c == ']' || c == '}'; }
 
 inline int HexValue(char c) {
@@ -43,44 +46,6 @@ inline const char* FindStringStop(const char* p, const char* end, char quote) {
   return p;
 }
 
-// First byte at or after p that is not a digit; eight at a time while they last.
-inline const char* SkipDigits(const char* p, const char* end) {
-  while (end - p >= 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
-        0x3333333333333333ull)
-      break;
-    p += 8;
-  }
-  while (p < end && IsDigit(*p)) ++p;
-  return p;
-}
-
-// First byte at or after p that is not white space.
-inline const char* SkipSpace(const char* p, const char* end) {
-  if (p < end && !IsSpace(*p)) return p;
-#if defined(__SSE2__)
-  const __m128i sp = _mm_set1_epi8(' ');
-  const __m128i nl = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i tab = _mm_set1_epi8('\t');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, nl)),
-                                    _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ws)) ^ 0xFFFFu;
-    if (mask) {
-      p += __builtin_ctz(mask);
-      break; // vertical tab and form feed are left to the loop below
-    }
-    p += 16;
-  }
-#endif
-  while (p < end && IsSpace(*p)) ++p;
-  return p;
-}
-
 } // namespace
 
 Lexer::Lexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -91,7 +56,9 @@ void Lexer::FailAt(const char* at) const { throw JsonException::InvalidCharacter
 
 void Lexer::FailEnd() { throw JsonException::InvalidCharacter(U'\uFFFF'); }
 
-bool Lexer::NextToken() {
+bool Lexer::NextToken() { return NextFast(); }
+
+bool Lexer::NextSlow() {
   switch (mode_) {
   case Mode::InDouble: return ScanString('"');
   case Mode::InSingle: return ScanString('\'');

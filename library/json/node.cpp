@@ -704,12 +704,6 @@ std::size_t JToken::GetHashCode() const noexcept {
   return 0;
 }
 
-JTokenPtr JToken::Parse(std::string_view text) {
-  JsonReader reader = JsonReader::OverText(text);
-  reader.Read();
-  return ParseToken(reader);
-}
-
 JTokenPtr JToken::OptParse(std::string_view text, JTokenPtr def) {
   try {
     return Parse(text);

@@ -34,14 +34,11 @@ struct alignas(16) PageHeader {
   std::atomic<std::int64_t> live;
 };
 
-struct ThreadPage {
-  char* cur;
-  char* end;
-  PageHeader* page;
-  std::int64_t allocs;
-};
+} // namespace
 
-thread_local ThreadPage tPage{nullptr, nullptr, nullptr, 0};
+constinit thread_local ThreadPage tPage{nullptr, nullptr, nullptr, 0};
+
+namespace {
 
 void FreePage(PageHeader* page) {
   page->~PageHeader();
@@ -51,8 +48,9 @@ void FreePage(PageHeader* page) {
 
 void Retire(ThreadPage& t) {
   if (!t.page) return;
+  auto* page = static_cast<PageHeader*>(t.page);
   const std::int64_t unused = kBias - t.allocs;
-  if (t.page->live.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreePage(t.page);
+  if (page->live.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreePage(page);
   t.page = nullptr;
   t.cur = t.end = nullptr;
   t.allocs = 0;
@@ -83,7 +81,7 @@ constexpr std::size_t Round(std::size_t size) { return (size + 7) & ~std::size_t
 
 } // namespace
 
-void* Allocate(std::size_t size) {
+void* AllocateSlow(std::size_t size) {
   size = Round(size);
   if (size > kMaxSmall) return ::operator new(size);
   ThreadPage& t = tPage;
@@ -95,7 +93,7 @@ void* Allocate(std::size_t size) {
   return p;
 }
 
-void Deallocate(void* block, std::size_t size) noexcept {
+void DeallocateSlow(void* block, std::size_t size) noexcept {
   size = Round(size);
   if (size > kMaxSmall) {
     ::operator delete(block);

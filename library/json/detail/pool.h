@@ -10,8 +10,43 @@
 
 namespace VelPlugin::Data::Json::Detail {
 
-void* Allocate(std::size_t size);
-void Deallocate(void* block, std::size_t size) noexcept;
+void* AllocateSlow(std::size_t size);
+void DeallocateSlow(void* block, std::size_t size) noexcept;
+
+struct ThreadPage {
+  char* cur;
+  char* end;
+  void* page;
+  std::int64_t allocs;
+};
+extern constinit thread_local ThreadPage tPage;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PARKLINE_JSON_POOL_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARKLINE_JSON_POOL_CHECKED 1
+#endif
+#endif
+
+#ifndef PARKLINE_JSON_POOL_CHECKED
+// 8-byte aligned block; the bump-pointer case inline.
+inline void* Allocate(std::size_t size) {
+  size = (size + 7) & ~std::size_t{7};
+  ThreadPage& t = tPage;
+  if (size <= 2048 && static_cast<std::size_t>(t.end - t.cur) >= size) {
+    char* p = t.cur;
+    t.cur += size;
+    ++t.allocs;
+    return p;
+  }
+  return AllocateSlow(size);
+}
+#else
+inline void* Allocate(std::size_t size) { return AllocateSlow(size); }
+#endif
+
+inline void Deallocate(void* block, std::size_t size) noexcept { DeallocateSlow(block, size); }
 
 // Immutable reference-counted text: member keys and node names.
 struct JStr {
