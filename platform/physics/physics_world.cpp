@@ -425,6 +425,9 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
   body.setAngularFactor(
       btVector3((f & FreezeRotationX) ? 0 : 1, (f & FreezeRotationY) ? 0 : 1, (f & FreezeRotationZ) ? 0 : 1));
   ApplyDamping(b, world_.GetClock().FixedDeltaTime());
+  // Bullet's factors scale forces and impulses only; a frozen axis also loses what it had.
+  body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+  body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
   body.forceActivationState(DISABLE_DEACTIVATION);
   if (wasKinematic && !b.kinematic) {
     // Leaving kinematic mode starts at rest rather than with the last driven velocity.

@@ -104,7 +104,8 @@ Vector3 Rigidbody::Velocity() const { return state_ ? FromBt(state_->body->getLi
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
   velocity_ = velocity;
-  if (state_ && !state_->kinematic) state_->body->setLinearVelocity(ToBt(velocity));
+  if (state_ && !state_->kinematic)
+    state_->body->setLinearVelocity(ToBt(velocity) * state_->body->getLinearFactor());
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
@@ -113,7 +114,8 @@ Vector3 Rigidbody::AngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(Vector3 radiansPerSecond) {
   angularVelocity_ = radiansPerSecond;
-  if (state_ && !state_->kinematic) state_->body->setAngularVelocity(ToBt(radiansPerSecond));
+  if (state_ && !state_->kinematic)
+    state_->body->setAngularVelocity(ToBt(radiansPerSecond) * state_->body->getAngularFactor());
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {

@@ -1,0 +1,273 @@
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+float Y(SceneObject& o) { return o.GetTransform().Position().y; }
+
+struct FallCase {
+  const char* name;
+  std::function<void(Rigidbody&)> setup;
+  bool falls;
+};
+
+TEST_F(PhysicsTest, GravityMovesOnlyFreeDynamicBodies) {
+  const FallCase cases[] = {
+      {"dynamic with gravity", [](Rigidbody&) {}, true},
+      {"gravity off", [](Rigidbody& rb) { rb.SetUseGravity(false); }, false},
+      {"kinematic", [](Rigidbody& rb) { rb.SetIsKinematic(true); }, false},
+      {"height frozen", [](Rigidbody& rb) { rb.SetFrozenAxes(FreezePositionY); }, false},
+      {"gravity switched off after a fall began",
+       [this](Rigidbody& rb) {
+         Step(5);
+         rb.SetUseGravity(false);
+         rb.SetVelocity(Vector3::Zero());
+       },
+       false},
+  };
+  for (const FallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = BoxObject(c.name, {0, 100, 0});
+    Rigidbody& rb = o.AddComponent<Rigidbody>();
+    c.setup(rb);
+    const float start = Y(o);
+    Step(50); // one second
+    if (c.falls) {
+      EXPECT_NEAR(start - Y(o), 0.5f * 9.81f, 0.3f);
+      EXPECT_NEAR(rb.Velocity().y, -9.81f, 0.1f);
+    } else {
+      EXPECT_EQ(Y(o), start);
+    }
+    W().DestroyImmediate(o);
+  }
+}
+
+TEST_F(PhysicsTest, ProcessGravityReachesBodiesAlreadyFalling) {
+  SceneObject& o = BoxObject("Box", {0, 0, 0});
+  Rigidbody& rb = o.AddComponent<Rigidbody>();
+  Physics::SetGravity({0, 0, 0});
+  Step(10);
+  EXPECT_EQ(Y(o), 0.0f);
+  Physics::SetGravity({2, 0, 0});
+  Step(50);
+  EXPECT_NEAR(rb.Velocity().x, 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, DynamicBodyLandsOnTheGroundWithOneContact) {
+  SceneObject& ground = BoxObject("Ground", {0, -0.5f, 0}, {10, 1, 10}, PlaneLayer);
+  Record(ground);
+  SceneObject& crate = BoxObject("Crate", {0, 2, 0});
+  crate.AddComponent<Rigidbody>();
+  Step(150);
+  EXPECT_NEAR(Y(crate), 0.5f, 0.05f);
+  EXPECT_EQ(Count("Ground contact Crate"), 1);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersLetADynamicBodyFallThrough) {
+  BoxObject("Ground", {0, -0.5f, 0}, {10, 1, 10}, PlaneLayer);
+  SceneObject& crate = BoxObject("Crate", {0, 2, 0}, Vector3::One(), ObstacleLayer);
+  crate.AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(ObstacleLayer, PlaneLayer);
+  Step(50);
+  EXPECT_LT(Y(crate), -2.0f);
+}
+
+struct ExplosionCase {
+  const char* name;
+  Vector3 point;
+  float radius;
+  float upwards;
+  Vector3 velocity; // after one step: force * falloff * 0.02 s / 1 kg, away from the point
+};
+
+TEST_F(PhysicsTest, ExplosionPushesAwayWithLinearFalloff) {
+  const ExplosionCase cases[] = {
+      {"inside the radius", {-2, 0, 0}, 10.0f, 0.0f, {8, 0, 0}},
+      {"radius zero: full strength anywhere", {-50, 0, 0}, 0.0f, 0.0f, {10, 0, 0}},
+      {"beyond the radius", {-20, 0, 0}, 10.0f, 0.0f, {0, 0, 0}},
+      {"upwards modifier lifts", {-2, 0, 0}, 10.0f, 2.0f, {8 * 0.70710678f, 8 * 0.70710678f, 0}},
+  };
+  for (const ExplosionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = BoxObject(c.name, {0, 0, 0});
+    Rigidbody& rb = Body(o, false, false);
+    const Vector3 start = o.GetTransform().Position();
+    rb.AddExplosionForce(500.0f, c.point, c.radius, c.upwards);
+    Step();
+    const Vector3 v = rb.Velocity();
+    EXPECT_NEAR(v.x, c.velocity.x, 0.05f);
+    EXPECT_NEAR(v.y, c.velocity.y, 0.05f);
+    EXPECT_NEAR(v.z, c.velocity.z, 0.05f);
+    Step();
+    const Vector3 moved = o.GetTransform().Position() - start;
+    EXPECT_GE(Vector3::Dot(moved, c.velocity), 0.0f);
+    if (c.velocity.SqrMagnitude() > 0) {
+      EXPECT_GT(moved.x, 0.1f);
+    }
+    W().DestroyImmediate(o);
+  }
+}
+
+TEST_F(PhysicsTest, CrashedCarLeavesKinematicModeAndIsPushed) {
+  SceneObject& car = Car("Car", {0, 0.5f, 0});
+  Rigidbody& rb = *car.GetComponent<Rigidbody>();
+  car.GetTransform().SetPosition({1, 0.5f, 0}); // driven: picks up a velocity
+  Step();
+  rb.AddExplosionForce(500.0f, {0, 0, 0}, 200.0f); // ignored while kinematic
+  Step();
+  EXPECT_EQ(car.GetTransform().Position(), (Vector3{1, 0.5f, 0}));
+  rb.SetIsKinematic(false);
+  EXPECT_EQ(rb.Velocity(), Vector3::Zero()); // starts at rest, not with the driven speed
+  rb.AddExplosionForce(500.0f, {0, 0, 0}, 200.0f);
+  Step();
+  EXPECT_GT(rb.Velocity().x, 1.0f);
+  EXPECT_GT(rb.Velocity().y, 1.0f);
+}
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float amount;
+  float velocity; // of a 2 kg body after one 0.02 s step
+};
+
+TEST_F(PhysicsTest, ForceModes) {
+  const ForceCase cases[] = {
+      {"force", ForceMode::Force, 100.0f, 1.0f},
+      {"acceleration", ForceMode::Acceleration, 50.0f, 1.0f},
+      {"impulse", ForceMode::Impulse, 2.0f, 1.0f},
+      {"velocity change", ForceMode::VelocityChange, 2.0f, 2.0f},
+  };
+  for (const ForceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = BoxObject(c.name, {0, 0, 0});
+    Rigidbody& rb = Body(o, false, false);
+    rb.SetMass(2.0f);
+    rb.AddForce({c.amount, 0, 0}, c.mode);
+    Step();
+    EXPECT_NEAR(rb.Velocity().x, c.velocity, 1e-3f);
+    W().DestroyImmediate(o);
+  }
+}
+
+TEST_F(PhysicsTest, DragAndFrozenAxesShapeTheMotion) {
+  SceneObject& o = BoxObject("Box", {0, 0, 0});
+  Rigidbody& rb = Body(o, false, false);
+  rb.SetDrag(1.0f);
+  rb.SetVelocity({10, 0, 0});
+  Step();
+  EXPECT_NEAR(rb.Velocity().x, 9.8f, 1e-3f); // loses drag * 0.02 of itself per step
+  rb.SetDrag(0.0f);
+  rb.SetFrozenAxes(FreezePositionX | FreezeRotation);
+  rb.AddForce({0, 0, 5}, ForceMode::VelocityChange);
+  rb.AddForce({5, 0, 0}, ForceMode::VelocityChange);
+  rb.SetAngularVelocity({0, 3, 0});
+  const Vector3 start = o.GetTransform().Position();
+  Step(10);
+  EXPECT_NEAR(o.GetTransform().Position().z - start.z, 1.0f, 0.01f);
+  EXPECT_NEAR(o.GetTransform().Position().x - start.x, 0.0f, 1e-4f); // freezing also stops what it had
+  rb.SetVelocity({3, 0, 3});
+  EXPECT_EQ(rb.Velocity().x, 0.0f);
+  EXPECT_EQ(o.GetTransform().Rotation(), Quaternion::Identity());
+}
+
+TEST_F(PhysicsTest, InvalidSettingsAreRefused) {
+  SceneObject& o = BoxObject("Box", {0, 0, 0});
+  Rigidbody& rb = o.AddComponent<Rigidbody>();
+  rb.SetMass(0.0f);
+  rb.SetMass(-1.0f);
+  rb.SetDrag(-1.0f);
+  EXPECT_EQ(rb.Mass(), 1.0f);
+  EXPECT_EQ(rb.Drag(), 0.0f);
+  EXPECT_EQ(h.Log().Count(LogLevel::Error), 3u);
+  Physics::IgnoreLayerCollision(32, 1);
+  EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "0..31"));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 2));
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesADynamicOne) {
+  SceneObject& pusher = Car("Pusher", {-2, 0, 0});
+  SceneObject& crate = BoxObject("Crate", {0, 0, 0});
+  Body(crate, false, false);
+  for (int i = 0; i < 20; ++i) {
+    pusher.GetTransform().SetPosition(pusher.GetTransform().Position() + Vector3{0.1f, 0, 0});
+    Step();
+  }
+  // The pusher's front is at x = 0.5 now; the crate has been shoved ahead of it.
+  EXPECT_GT(crate.GetTransform().Position().x, 0.8f);
+  EXPECT_NEAR(pusher.GetComponent<Rigidbody>()->Velocity().x, 5.0f, 0.01f); // 0.1 per 0.02 s step
+}
+
+TEST_F(PhysicsTest, MoveTargetsAndTeleports) {
+  SceneObject& driven = Car("Driven", {0, 0, 0});
+  Rigidbody& kin = *driven.GetComponent<Rigidbody>();
+  kin.MovePosition({0.2f, 0, 0});
+  kin.MoveRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_EQ(driven.GetTransform().Position(), Vector3::Zero()); // not before the step
+  Step();
+  EXPECT_EQ(driven.GetTransform().Position(), (Vector3{0.2f, 0, 0}));
+  EXPECT_NEAR(Quaternion::Angle(driven.GetTransform().Rotation(), Quaternion::Euler(0, 90, 0)), 0.0f, 0.01f);
+  EXPECT_NEAR(kin.Velocity().x, 10.0f, 0.01f);
+
+  // A dynamic body set by its transform goes there and keeps its velocity.
+  SceneObject& ball = Object("Ball", {0, 10, 0});
+  ball.AddComponent<SphereCollider>();
+  Rigidbody& rb = Body(ball, false, false);
+  rb.SetVelocity({1, 0, 0});
+  Step();
+  ball.GetTransform().SetPosition({5, 10, 0});
+  Step();
+  EXPECT_NEAR(ball.GetTransform().Position().x, 5.02f, 1e-3f);
+  rb.MovePosition({0, 10, 0});
+  Step();
+  EXPECT_NEAR(ball.GetTransform().Position().x, 0.02f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, CollidersJoinAndLeaveBodiesWhateverTheOrder) {
+  // Collider first, body added later on the same object: the collider moves with the body.
+  SceneObject& o = BoxObject("Box", {0, 0, 0});
+  Step();
+  Rigidbody& rb = o.AddComponent<Rigidbody>();
+  EXPECT_EQ(o.GetComponent<BoxCollider>()->AttachedRigidbody(), &rb);
+  BoxObject("Ground", {0, -5.5f, 0}, {10, 1, 10});
+  Step(100);
+  EXPECT_NEAR(Y(o), -4.5f, 0.05f); // fell and landed: its collider is part of the body
+
+  // The body switched off: the collider stays behind as a static one, still hit by rays.
+  rb.SetEnabled(false);
+  EXPECT_EQ(o.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+  o.GetTransform().SetPosition({0, 3, 0});
+  Step(20);
+  EXPECT_EQ(Y(o), 3.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray({0, 10, 0}, Vector3::Down()), hit));
+  EXPECT_EQ(hit.object.Get(), &o);
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+
+  // A static collider moved under a body becomes part of it: the body now lands on it.
+  rb.SetEnabled(true);
+  SceneObject& loose = BoxObject("Loose", {0, -2, 0});
+  Step();
+  loose.GetTransform().SetParent(&o.GetTransform(), true);
+  Step(100);
+  EXPECT_EQ(loose.GetComponent<BoxCollider>()->AttachedRigidbody(), &rb);
+  EXPECT_NEAR(loose.GetTransform().Position().y, -4.5f, 0.05f);
+  EXPECT_NEAR(Y(o), 0.5f, 0.1f);
+}
+
+TEST_F(PhysicsTest, EachWorldHasItsOwnSimulation) {
+  BoxObject("Here", {0, 0, 5});
+  World other;
+  SceneObject& there = other.CreateObject("There");
+  there.GetTransform().SetPosition({0, 0, 8});
+  there.AddComponent<BoxCollider>();
+  RaycastHit hit;
+  const Ray ray(Vector3::Zero(), Vector3::Forward());
+  ASSERT_TRUE(Physics::Raycast(W(), ray, hit));
+  EXPECT_EQ(hit.object->Name(), "Here");
+  ASSERT_TRUE(Physics::Raycast(other, ray, hit));
+  EXPECT_EQ(hit.object->Name(), "There");
+}
+
+} // namespace
+} // namespace Engine::Testing
