@@ -72,7 +72,8 @@ protected:
   // A file in the download folder; the manager lists the folder again.
   void WriteDownload(const std::string& name, const Engine::Bytes& bytes) {
     std::filesystem::create_directories(VelPlugin::Update::ResManager::DownloadFolder());
-    WriteFile(VelPlugin::Update::ResManager::DownloadFolder() + name, std::string(bytes.begin(), bytes.end()));
+    WriteFile(VelPlugin::Update::ResManager::DownloadFolder() + name,
+              std::string(bytes.begin(), bytes.end()));
     Manager().ReadDownloadFolder();
   }
   void RemoveDownload(const std::string& name) {
