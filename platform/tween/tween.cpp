@@ -502,25 +502,51 @@ void SeqRewind(TweenCore& s) {
   s.seqPos = -1.0;
 }
 
-void SeqMoveTo(TweenCore& s, double pos) {
-  const double prev = s.seqPos;
-  if (pos == prev) return;
-  const std::uint32_t epoch = s.epoch;
-  s.seqPos = pos;
+// One pass over the timeline from prev to pos, with no item boundary strictly between them.
+void SeqPass(TweenCore& s, double prev, double pos, std::uint32_t epoch) {
   auto& items = s.extra->items;
   const bool forward = pos > prev;
   const std::size_t n = items.size();
   for (std::size_t i = 0; i < n; ++i) {
     SequenceItem& it = items[forward ? i : n - 1 - i];
     if (!it.child) {
-      const bool hit = forward ? (prev < it.at && it.at <= pos) : (pos <= it.at && it.at < prev);
+      // Reached a hair early rather than a frame late (float times summed up by frame deltas).
+      const double at = forward ? it.at - TimeSlack : it.at + TimeSlack;
+      const bool hit = forward ? (prev < at && at <= pos) : (pos <= at && at < prev);
       if (hit) RunStored(it.callback);
     } else {
       TweenCore& child = *it.child;
-      const double t = pos < it.at ? -1.0 : std::min(pos - it.at, it.span);
+      const double t = pos < it.at - TimeSlack ? -1.0 : std::clamp(pos - it.at, 0.0, it.span);
       if (t != child.seqTime) ChildGoto(child, t);
     }
     if (!Alive(s, epoch)) return;
+  }
+}
+
+// Moves the timeline to pos. A long step is cut at every start, end and callback it passes, so
+// whatever happens in it happens in time order, as it would have with small steps.
+void SeqMoveTo(TweenCore& s, double pos) {
+  double prev = s.seqPos;
+  if (pos == prev) return;
+  const std::uint32_t epoch = s.epoch;
+  const bool forward = pos > prev;
+  while (prev != pos) {
+    double next = pos;
+    for (const SequenceItem& it : s.extra->items) {
+      const double start = it.at;
+      const double end = it.at + it.span;
+      if (forward) {
+        if (start > prev && start < next) next = start;
+        if (end > prev && end < next) next = end;
+      } else {
+        if (start < prev && start > next) next = start;
+        if (end < prev && end > next) next = end;
+      }
+    }
+    s.seqPos = next;
+    SeqPass(s, prev, next, epoch);
+    if (!Alive(s, epoch)) return;
+    prev = next;
   }
 }
 
