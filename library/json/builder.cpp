@@ -153,8 +153,9 @@ struct TextBuilder {
     Scratch& s = tScratch;
     BuildGuard guard(s);
     const std::size_t base = s.frames.size();
-    auto fetch = [&lx] {
-      if (!lx.NextFast()) throw JsonException("Input doesn't evaluate to proper JSON text");
+    auto fetch = [&lx]() __attribute__((always_inline)) {
+      if (!lx.NextFast()) [[unlikely]]
+        throw JsonException("Input doesn't evaluate to proper JSON text");
     };
     auto open = [&](bool isObject) {
       if (s.frames.size() - base >= static_cast<std::size_t>(MaxDepth)) FailDepth();
@@ -237,9 +238,11 @@ struct TextBuilder {
         case static_cast<int>(ParserToken::Number): {
           NumberValue v;
           const NumberKind kind = ClassifyNumber(lx.StringValue(), lx.NumberHasFraction(), lx.NumberIntEnd(),
-                                                 lx.NumberFracEnd(), v);
+                                                 lx.NumberFracEnd(), lx.ReadableFromValue(), v);
           switch (kind) {
-          case NumberKind::Int: s.values.push_back(Access::NewInt(static_cast<std::int32_t>(v.integer))); break;
+          case NumberKind::Int:
+            s.values.push_back(Access::NewInt(static_cast<std::int32_t>(v.integer)));
+            break;
           case NumberKind::Long: s.values.push_back(Access::NewLong(v.integer)); break;
           case NumberKind::Float: s.values.push_back(Access::NewFloat(v.single)); break;
           case NumberKind::Double: s.values.push_back(Access::NewDouble(v.dbl)); break;
@@ -266,7 +269,8 @@ struct TextBuilder {
       const auto count = static_cast<std::uint32_t>(s.values.size() - done.valueStart);
       JToken* container;
       if (done.isObject) {
-        container = Access::NewObject(s.keys.data() + done.keyStart, s.values.data() + done.valueStart, count);
+        container =
+            Access::NewObject(s.keys.data() + done.keyStart, s.values.data() + done.valueStart, count);
         s.keys.resize(done.keyStart);
       } else {
         container = Access::NewArray(s.values.data() + done.valueStart, count);
@@ -286,7 +290,9 @@ struct TextBuilder {
 
 } // namespace Detail
 
-JTokenPtr JToken::Parse(std::string_view text) { return JTokenPtr(Detail::Adopt{}, Detail::TextBuilder::Build(text)); }
+JTokenPtr JToken::Parse(std::string_view text) {
+  return JTokenPtr(Detail::Adopt{}, Detail::TextBuilder::Build(text));
+}
 
 JTokenPtr JToken::ParseToken(JsonReader& reader) {
   switch (reader.Token()) {

@@ -57,6 +57,8 @@ public:
   // Offsets in the last Number's text where the integer digits and the fraction digits end.
   std::size_t NumberIntEnd() const { return numberIntEnd_; }
   std::size_t NumberFracEnd() const { return numberFracEnd_; }
+  // Bytes readable from the start of the last token's text (to the end of the text).
+  std::size_t ReadableFromValue() const { return static_cast<std::size_t>(end_ - value_.data()); }
   // Whether StringValue points into the lexer's own buffer (it then changes with the next token).
   bool ValueInBuffer() const { return valueInBuffer_; }
   // Swaps the lexer's buffer with out, so a buffered StringValue survives the next token.

@@ -133,15 +133,19 @@ void Access::SetMember(JObject& o, JStr* key, JTokenPtr node) {
 void Destroy(JToken* node) noexcept {
   // Iterative, so a deep tree cannot exhaust the stack; dead containers are chained through
   // their name field while they wait to be emptied.
+  FreeBatch batch;
+  auto releaseKey = [&batch](JStr* k) {
+    if (k && --k->refs == 0) batch.Free(k, sizeof(JStr) + k->size);
+  };
   JToken* pending = nullptr;
-  auto drop = [&pending](JToken* t) {
-    JStr::Release(t->name_);
+  auto drop = [&](JToken* t) {
+    releaseKey(t->name_);
     t->name_ = nullptr;
     if (IsContainer(*t)) {
       t->name_ = reinterpret_cast<JStr*>(pending);
       pending = t;
     } else {
-      Deallocate(t, NodeSize(*t));
+      batch.Free(t, NodeSize(*t));
     }
   };
   auto release = [&drop](JTokenPtr& child) {
@@ -155,17 +159,17 @@ void Destroy(JToken* node) noexcept {
     if (t->kind_ == Kind::Object) {
       auto* o = static_cast<JObject*>(t);
       for (std::uint32_t i = 0; i < o->size_; ++i) {
-        JStr::Release(o->slots_[i].key);
+        releaseKey(o->slots_[i].key);
         release(o->slots_[i].value);
       }
-      if (o->slots_) Deallocate(o->slots_, o->capacity_ * sizeof(JObject::Slot));
-      if (o->index_) Deallocate(o->index_, (o->indexMask_ + 1) * sizeof(std::uint32_t));
-      Deallocate(o, sizeof(JObject));
+      if (o->slots_) batch.Free(o->slots_, o->capacity_ * sizeof(JObject::Slot));
+      if (o->index_) batch.Free(o->index_, (o->indexMask_ + 1) * sizeof(std::uint32_t));
+      batch.Free(o, sizeof(JObject));
     } else {
       auto* a = static_cast<JArray*>(t);
       for (std::uint32_t i = 0; i < a->size_; ++i) release(a->items_[i]);
-      if (a->items_) Deallocate(a->items_, a->capacity_ * sizeof(JTokenPtr));
-      Deallocate(a, sizeof(JArray));
+      if (a->items_) batch.Free(a->items_, a->capacity_ * sizeof(JTokenPtr));
+      batch.Free(a, sizeof(JArray));
     }
   }
 }

@@ -87,7 +87,7 @@ void JsonReader::ProcessNumber() {
   Detail::NumberValue v;
   const std::string_view text = lexer_.StringValue();
   switch (Detail::ClassifyNumber(text, lexer_.NumberHasFraction(), lexer_.NumberIntEnd(),
-                                 lexer_.NumberFracEnd(), v)) {
+                                 lexer_.NumberFracEnd(), lexer_.ReadableFromValue(), v)) {
   case Detail::NumberKind::Int:
     token_ = JsonToken::Int;
     integer_ = v.integer;

@@ -16,16 +16,20 @@ namespace Detail {
 inline bool IsSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - 9) <= 4; }
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// First byte at or after p that is not a digit; eight at a time while they last.
+// First byte at or after p that is not a digit; sixteen at a time where the text allows.
 inline const char* SkipDigits(const char* p, const char* end) {
-  while (end - p >= 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
-        0x3333333333333333ull)
-      break;
-    p += 8;
+#if defined(__SSE2__)
+  const __m128i lo = _mm_set1_epi8('0' - 1);
+  const __m128i hi = _mm_set1_epi8('9' + 1);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes from 0x80 up are negative and so count as non-digits.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, lo), _mm_cmplt_epi8(v, hi));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(digit)) ^ 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
   }
+#endif
   while (p < end && IsDigit(*p)) ++p;
   return p;
 }

@@ -58,16 +58,30 @@ inline std::uint64_t EightDigits(const char* p) {
   return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
 }
 
-inline std::uint64_t Accumulate(std::uint64_t w, const char* b, const char* e) {
+// limit: how far the text may be read (at least e); a short tail is read as one word when the
+// bytes after it are readable.
+inline std::uint64_t Accumulate(std::uint64_t w, const char* b, const char* e, const char* limit) {
   while (e - b >= 8) {
     w = w * 100000000ull + EightDigits(b);
     b += 8;
+  }
+  const auto n = static_cast<int>(e - b);
+  if (n == 0) return w;
+  if (limit - b >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, b, 8);
+    v <<= 8 * (8 - n); // the n digits to the top, zero bytes (digit 0) in front of them
+    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    v = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+    return w * kPow10U[n] + v;
   }
   for (; b < e; ++b) w = w * 10 + static_cast<std::uint64_t>(*b - '0');
   return w;
 }
 
-bool SplitDecimal(std::string_view text, std::size_t intEnd, std::size_t fracEnd, Decimal& d) {
+bool SplitDecimal(std::string_view text, std::size_t intEnd, std::size_t fracEnd, const char* limit,
+                  Decimal& d) {
   const char* p = text.data();
   const char* end = p + text.size();
   const char* ip = p;
@@ -107,33 +121,40 @@ bool SplitDecimal(std::string_view text, std::size_t intEnd, std::size_t fracEnd
     d.truncated = true; // left to the exact parser
     return true;
   }
-  d.w = Accumulate(Accumulate(0, s, ipEnd), f, fpEnd);
+  d.w = Accumulate(Accumulate(0, s, ipEnd, limit), f, fpEnd, limit);
   d.q = static_cast<int>(exponent - (fpEnd - fp));
   return true;
 }
 
-constexpr double kPow10D[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Nearest doubles to the powers of ten a float can need.
+constexpr double kPow10D[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12,
+                              1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25,
+                              1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
+constexpr double kInvPow10D[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
+                                 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19,
+                                 1e-20, 1e-21, 1e-22, 1e-23, 1e-24, 1e-25, 1e-26, 1e-27, 1e-28, 1e-29,
+                                 1e-30, 1e-31, 1e-32, 1e-33, 1e-34, 1e-35, 1e-36, 1e-37, 1e-38, 1e-39,
+                                 1e-40, 1e-41, 1e-42, 1e-43, 1e-44, 1e-45};
 
 bool FastFloat(const Decimal& d, float& out) {
-  if (d.truncated || d.q < -22 || d.q > 22) return false;
-  // At most two roundings in double (of w, and of the scaling), each far below a float's
-  // resolution; the float rounding is then exact unless the result sits next to a float midpoint.
-  double v = static_cast<double>(d.w);
-  v = d.q >= 0 ? v * kPow10D[d.q] : v / kPow10D[-d.q];
+  if (d.truncated || d.q < -45 || d.q > 38) return false;
+  // Three roundings in double at most (of w, of the power, of the product): a few double ulps,
+  // far below a float's resolution, so rounding to float is exact unless the result sits within
+  // that distance of a float midpoint.
+  double v = static_cast<double>(d.w) * (d.q >= 0 ? kPow10D[d.q] : kInvPow10D[-d.q]);
   if (!(v >= static_cast<double>(FLT_MIN) && v <= static_cast<double>(FLT_MAX))) return false;
   const std::uint64_t low = std::bit_cast<std::uint64_t>(v) & ((std::uint64_t{1} << 29) - 1);
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 28;
-  if (low + 8 >= kHalf && low <= kHalf + 8) return false;
+  if (low + 16 >= kHalf && low <= kHalf + 16) return false;
   const float f = static_cast<float>(v);
   out = d.negative ? -f : f;
   return true;
 }
 
 NumberKind ClassifyFraction(std::string_view text, std::size_t intEnd, std::size_t fracEnd,
-                            NumberValue& out) {
+                            std::size_t readable, NumberValue& out) {
   Decimal d;
-  if (!SplitDecimal(text, intEnd, fracEnd, d)) return NumberKind::Invalid;
+  if (!SplitDecimal(text, intEnd, fracEnd, text.data() + readable, d)) return NumberKind::Invalid;
   if (d.zero) {
     out.single = d.negative ? -0.0f : 0.0f;
     return NumberKind::Float;
@@ -342,8 +363,8 @@ void AppendUnsigned(std::string& out, bool negative, std::uint64_t v) {
 } // namespace
 
 NumberKind ClassifyNumber(std::string_view text, bool fraction, std::size_t intEnd, std::size_t fracEnd,
-                          NumberValue& out) {
-  return fraction ? ClassifyFraction(text, intEnd, fracEnd, out) : ClassifyInteger(text, out);
+                          std::size_t readable, NumberValue& out) {
+  return fraction ? ClassifyFraction(text, intEnd, fracEnd, readable, out) : ClassifyInteger(text, out);
 }
 
 int GeneralDigits(float value, char* digits, int& count) {

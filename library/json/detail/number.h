@@ -21,9 +21,10 @@ struct NumberValue {
 // fraction tells whether it has '.', 'e' or 'E'. A fraction prefers Float, then Double; an
 // integer Int, then Long, then an unsigned Long. Invalid when no kind holds it.
 // intEnd: offset where the integer digits end; fracEnd: where the fraction digits end (intEnd
-// without a fraction). Both are known to the lexer, which checked the digits.
+// without a fraction). Both are known to the lexer, which checked the digits. readable: how many
+// bytes from text.data() on may be read (at least text.size()).
 NumberKind ClassifyNumber(std::string_view text, bool fraction, std::size_t intEnd, std::size_t fracEnd,
-                          NumberValue& out);
+                          std::size_t readable, NumberValue& out);
 
 // General format with 7 (float) or 15 (double) significant digits, en-US, then ".0" when there is
 // neither a '.' nor an 'E'. Non-finite values append "null".

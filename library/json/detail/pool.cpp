@@ -104,6 +104,29 @@ void DeallocateSlow(void* block, std::size_t size) noexcept {
   if (page->live.fetch_sub(1, std::memory_order_acq_rel) == 1) FreePage(page);
 }
 
+void FreeBatch::Free(void* block, std::size_t size) noexcept {
+  size = Round(size);
+  if (size > kMaxSmall) {
+    ::operator delete(block);
+    return;
+  }
+  JSON_POISON(block, size);
+  void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kPageSize - 1));
+  if (page != page_) {
+    Flush();
+    page_ = page;
+  }
+  ++count_;
+}
+
+void FreeBatch::Flush() noexcept {
+  if (!page_) return;
+  auto* page = static_cast<PageHeader*>(page_);
+  if (page->live.fetch_sub(count_, std::memory_order_acq_rel) == count_) FreePage(page);
+  page_ = nullptr;
+  count_ = 0;
+}
+
 JStr* JStr::Make(std::string_view text) {
   auto* s = static_cast<JStr*>(Allocate(sizeof(JStr) + text.size()));
   s->refs = 1;

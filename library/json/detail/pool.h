@@ -48,6 +48,21 @@ inline void* Allocate(std::size_t size) { return AllocateSlow(size); }
 
 inline void Deallocate(void* block, std::size_t size) noexcept { DeallocateSlow(block, size); }
 
+// Frees many blocks, counting them against their page once per run of blocks from one page.
+class FreeBatch {
+public:
+  FreeBatch() = default;
+  FreeBatch(const FreeBatch&) = delete;
+  FreeBatch& operator=(const FreeBatch&) = delete;
+  ~FreeBatch() { Flush(); }
+  void Free(void* block, std::size_t size) noexcept;
+  void Flush() noexcept;
+
+private:
+  void* page_ = nullptr;
+  std::int64_t count_ = 0;
+};
+
 // Immutable reference-counted text: member keys and node names.
 struct JStr {
   std::uint32_t refs;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -304,6 +306,32 @@ TEST(JsonReader, ExactFloatRoundingAgreesWithTheStandardParser) {
       EXPECT_EQ(r.FloatValue(), expected) << text;
     } else {
       EXPECT_EQ(r.Token(), JsonToken::Double) << text;
+    }
+  }
+}
+
+TEST(JsonReader, FractionsRoundLikeTheStandardParser) {
+  // Random decimals of every length and scale, compared with std::from_chars.
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 20);
+    std::string mantissa;
+    for (int k = 0; k < digits; ++k) mantissa.push_back(static_cast<char>('0' + rng() % 10));
+    const int point = static_cast<int>(rng() % (digits + 1));
+    std::string text = (rng() & 1) ? "-" : "";
+    std::string intPart = mantissa.substr(0, point);
+    while (intPart.size() > 1 && intPart[0] == '0') intPart.erase(0, 1);
+    text += intPart.empty() ? "0" : intPart;
+    text += "." + (point < digits ? mantissa.substr(point) : "0");
+    if (rng() & 1) text += "e" + std::to_string(static_cast<int>(rng() % 90) - 50);
+    JsonReader r{"[" + text + "]"};
+    ASSERT_TRUE(r.Read());
+    ASSERT_TRUE(r.Read()) << text;
+    float expected = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (res.ec == std::errc()) {
+      ASSERT_EQ(r.Token(), JsonToken::Float) << text;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(r.FloatValue()), std::bit_cast<std::uint32_t>(expected)) << text;
     }
   }
 }
