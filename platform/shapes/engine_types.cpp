@@ -1,0 +1,69 @@
+#include "platform/shapes/engine_types.h"
+
+#include <cstdint>
+
+namespace Engine {
+
+PARKLINE_REGISTER_COMPONENT(Camera, "Camera", Engine::Component) {
+  type.Property("orthographic", &Camera::Orthographic, &Camera::SetOrthographic);
+  type.Property("orthographicSize", &Camera::OrthographicSize, &Camera::SetOrthographicSize);
+  type.Property("fieldOfView", &Camera::FieldOfView, &Camera::SetFieldOfView);
+  type.Property("nearClipPlane", &Camera::NearClipPlane, &Camera::SetNearClipPlane);
+  type.Property("farClipPlane", &Camera::FarClipPlane, &Camera::SetFarClipPlane);
+  type.Property("depth", &Camera::Depth, &Camera::SetDepth);
+  type.Property("backgroundColor", &Camera::BackgroundColor, &Camera::SetBackgroundColor);
+  type.Property(
+      "clearMode", [](const Camera& c) { return int(c.ClearMode()); },
+      [](Camera& c, int mode) {
+        if (mode >= 0 && mode <= int(CameraClear::Nothing)) c.SetClearMode(CameraClear(mode));
+      });
+  type.Property(
+      "cullingMask", [](const Camera& c) { return c.CullingMask().value; },
+      [](Camera& c, std::uint32_t bits) { c.SetCullingMask(LayerMask(bits)); });
+}
+
+PARKLINE_REGISTER_COMPONENT(Light, "Light", Engine::Component) {
+  type.Property(
+      "lightType", [](const Light& l) { return int(l.Type()); },
+      [](Light& l, int kind) {
+        l.SetType(kind == int(LightType::Point) ? LightType::Point : LightType::Directional);
+      });
+  type.Property("color", &Light::GetColor, &Light::SetColor);
+  type.Property("intensity", &Light::Intensity, &Light::SetIntensity);
+  type.Property("range", &Light::Range, &Light::SetRange);
+}
+
+PARKLINE_REGISTER_COMPONENT(Collider, "Collider", Engine::Component) {
+  type.Property("isTrigger", &Collider::IsTrigger, &Collider::SetIsTrigger);
+}
+
+PARKLINE_REGISTER_COMPONENT(BoxCollider, "BoxCollider", Collider) {
+  type.Property("center", &BoxCollider::Center, &BoxCollider::SetCenter);
+  type.Property("size", &BoxCollider::Size, &BoxCollider::SetSize);
+}
+
+PARKLINE_REGISTER_COMPONENT(SphereCollider, "SphereCollider", Collider) {
+  type.Property("center", &SphereCollider::Center, &SphereCollider::SetCenter);
+  type.Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
+}
+
+PARKLINE_REGISTER_COMPONENT(Rigidbody, "Rigidbody", Engine::Component) {
+  type.Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass);
+  type.Property("useGravity", &Rigidbody::UseGravity, &Rigidbody::SetUseGravity);
+  type.Property("isKinematic", &Rigidbody::IsKinematic, &Rigidbody::SetIsKinematic);
+  type.Property("drag", &Rigidbody::Drag, &Rigidbody::SetDrag);
+  type.Property("angularDrag", &Rigidbody::AngularDrag, &Rigidbody::SetAngularDrag);
+  type.Property("constraints", &Rigidbody::FrozenAxes, &Rigidbody::SetFrozenAxes);
+}
+
+PARKLINE_REGISTER_COMPONENT(Renderer, "Renderer", Engine::Component) {
+  type.Property("sortingOrder", &Renderer::SortingOrder, &Renderer::SetSortingOrder);
+  type.Property("sortingLayerName", &Renderer::SortingLayerName,
+                [](Renderer& r, const std::string& name) { r.SetSortingLayerName(name); });
+}
+
+PARKLINE_REGISTER_COMPONENT(MeshFilter, "MeshFilter", Engine::Component) {}
+PARKLINE_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer", Renderer) {}
+PARKLINE_REGISTER_COMPONENT(LineRenderer, "LineRenderer", Renderer) {}
+
+} // namespace Engine
