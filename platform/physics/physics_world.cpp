@@ -49,6 +49,14 @@ ColliderState* ColliderAt(const Proxy* proxy, int index) {
   return solids.size() == 1 ? solids[0] : nullptr;
 }
 
+// The one collider behind a collision object, or nullptr for a compound of several.
+ColliderState* SoleCollider(const Proxy* proxy) {
+  if (proxy->collider) return proxy->collider;
+  const BodyState* b = proxy->body;
+  if (b && b->solids.size() == 1 && b->body->getCollisionShape() != b->compound.get()) return b->solids[0];
+  return nullptr;
+}
+
 bool PairAllowed(const ColliderState& a, const ColliderState& b) {
   return LayersCollide(a.owner->GetObject().Layer(), b.owner->GetObject().Layer());
 }
@@ -151,7 +159,9 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
   const Proxy* a = ProxyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
   const Proxy* b = ProxyOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
   if (!a || !b) return;
-  if (a->collider && b->collider && !PairAllowed(*a->collider, *b->collider)) {
+  const ColliderState* soleA = SoleCollider(a);
+  const ColliderState* soleB = SoleCollider(b);
+  if (soleA && soleB && !PairAllowed(*soleA, *soleB)) {
     // Ignored layers: drop what an earlier step found, so nothing pushes and nothing is reported.
     if (pair.m_algorithm) {
       self.manifolds_.resize(0);
@@ -161,7 +171,7 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  if (a->collider && b->collider) return;
+  if (soleA && soleB) return;
   // A compound: its colliders may lie on different layers, so check each child's manifold.
   if (!pair.m_algorithm) return;
   self.manifolds_.resize(0);
@@ -258,8 +268,7 @@ void PhysicsWorld::ReplaceShape(ColliderState& c, Vector3 extents) {
         UpdateAabb(*c.object);
       }
     } else if (c.body) {
-      c.body->compound->removeChildShape(c.shape.get());
-      c.body->shapeDirty = true;
+      DetachShape(*c.body, c.shape.get());
     }
   }
   c.shape = std::move(shape);
@@ -315,9 +324,8 @@ void PhysicsWorld::Unplace(ColliderState& c) {
     c.object.reset();
     if (c.body) std::erase(c.body->triggers, &c);
   } else if (c.body) {
-    c.body->compound->removeChildShape(c.shape.get());
+    DetachShape(*c.body, c.shape.get());
     std::erase(c.body->solids, &c);
-    c.body->shapeDirty = true;
   }
   c.body = nullptr;
   c.child = -1;
@@ -388,7 +396,9 @@ void PhysicsWorld::ApplyMass(BodyState& b) {
   } else {
     const btScalar mass = b.owner->mass_;
     btVector3 inertia(0, 0, 0);
-    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+    btCollisionShape* shape = b.body->getCollisionShape();
+    if (shape != b.compound.get() || b.compound->getNumChildShapes() > 0)
+      shape->calculateLocalInertia(mass, inertia);
     body.setMassProps(mass, inertia);
     body.setCollisionFlags(body.getCollisionFlags() &
                            ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
@@ -448,45 +458,80 @@ void PhysicsWorld::RefreshGravity() {
                                                                : btVector3(0, 0, 0));
 }
 
-void PhysicsWorld::RebuildCompound(BodyState& b) {
+void PhysicsWorld::SetBodyShape(BodyState& b, btCollisionShape* shape) {
+  if (b.body->getCollisionShape() == shape) return;
+  b.body->setCollisionShape(shape);
+  if (btBroadphaseProxy* handle = b.body->getBroadphaseHandle()) {
+    // Cached pair algorithms were made for the old shape.
+    broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(handle, &dispatcher_);
+    UpdateAabb(*b.body);
+  }
+}
+
+void PhysicsWorld::DetachShape(BodyState& b, btCollisionShape* shape) {
+  if (b.body->getCollisionShape() == shape) SetBodyShape(b, b.compound.get());
+  b.compound->removeChildShape(shape);
+  b.shapeDirty = true;
+}
+
+void PhysicsWorld::RebuildShape(BodyState& b) {
+  const btTransform objectPose = BodyObjectPose(b);
   btCompoundShape& cs = *b.compound;
   while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
-  // Centre of mass: the volume-weighted centre of the solid colliders.
-  btVector3 sum(0, 0, 0);
-  btScalar volume = 0;
-  for (const ColliderState* c : b.solids) {
-    const btScalar v = Volume(c->owner->Shape().kind, c->extents);
-    sum += c->pose.getOrigin() * v;
-    volume += v;
+  btTransform offset = btTransform::getIdentity();
+  if (b.solids.size() == 1) {
+    ColliderState& c = *b.solids[0];
+    c.child = 0;
+    offset = c.pose;
+    SetBodyShape(b, c.shape.get());
+  } else {
+    // Centre of mass: the volume-weighted centre of the solid colliders.
+    btVector3 sum(0, 0, 0);
+    btScalar volume = 0;
+    for (const ColliderState* c : b.solids) {
+      const btScalar v = Volume(c->owner->Shape().kind, c->extents);
+      sum += c->pose.getOrigin() * v;
+      volume += v;
+    }
+    offset.setOrigin(volume > 0 ? sum / volume : btVector3(0, 0, 0));
+    const btTransform toBody = offset.inverse();
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+      b.solids[i]->child = int(i);
+      cs.addChildShape(toBody * b.solids[i]->pose, b.solids[i]->shape.get());
+    }
+    cs.recalculateLocalAabb();
+    SetBodyShape(b, &cs);
   }
-  const btVector3 com = volume > 0 ? sum / volume : btVector3(0, 0, 0);
-  const bool comMoved = !(com == b.com);
-  b.com = com;
-  const btTransform toCom(btQuaternion::getIdentity(), -com);
-  for (std::size_t i = 0; i < b.solids.size(); ++i) {
-    b.solids[i]->child = int(i);
-    cs.addChildShape(toCom * b.solids[i]->pose, b.solids[i]->shape.get());
-  }
-  cs.recalculateLocalAabb();
+  const bool offsetMoved = !NearlyEqual(offset, b.offset);
+  b.offset = offset;
   ApplyMass(b);
-  const Transform& t = b.owner->GetTransform();
-  SetBodyPose(b, t.Position(), t.Rotation(), !b.kinematic || comMoved);
+  // The object stays where it is; only the body's frame inside it may have moved.
+  b.body->setWorldTransform(objectPose * b.offset);
+  if (!b.kinematic || offsetMoved) b.body->setInterpolationWorldTransform(objectPose * b.offset);
+  UpdateAabb(*b.body);
   b.shapeDirty = false;
   b.childPosesDirty = false;
 }
 
 void PhysicsWorld::UpdateChildPoses(BodyState& b) {
-  const btTransform toCom(btQuaternion::getIdentity(), -b.com);
-  for (std::size_t i = 0; i < b.solids.size(); ++i)
-    b.compound->updateChildTransform(int(i), toCom * b.solids[i]->pose, false);
-  b.compound->recalculateLocalAabb();
+  const btTransform objectPose = BodyObjectPose(b);
+  if (b.solids.size() == 1) {
+    // The body is framed at its collider: moving the collider moves the body.
+    b.offset = b.solids[0]->pose;
+    b.body->setWorldTransform(objectPose * b.offset);
+    if (!b.kinematic) b.body->setInterpolationWorldTransform(objectPose * b.offset);
+  } else {
+    const btTransform toBody = b.offset.inverse();
+    for (std::size_t i = 0; i < b.solids.size(); ++i)
+      b.compound->updateChildTransform(int(i), toBody * b.solids[i]->pose, false);
+    b.compound->recalculateLocalAabb();
+  }
   UpdateAabb(*b.body);
   b.childPosesDirty = false;
 }
 
 void PhysicsWorld::SetBodyPose(BodyState& b, Vector3 position, Quaternion rotation, bool teleport) {
-  const btTransform objectPose(ToBt(rotation), ToBt(position));
-  const btTransform w = objectPose * btTransform(btQuaternion::getIdentity(), b.com);
+  const btTransform w = btTransform(ToBt(rotation), ToBt(position)) * b.offset;
   b.body->setWorldTransform(w);
   // A kinematic body keeps its previous pose as the interpolation start: the step derives its
   // velocity from the difference.
@@ -495,7 +540,7 @@ void PhysicsWorld::SetBodyPose(BodyState& b, Vector3 position, Quaternion rotati
 }
 
 btTransform PhysicsWorld::BodyObjectPose(const BodyState& b) const {
-  return b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.com);
+  return b.body->getWorldTransform() * b.offset.inverse();
 }
 
 void PhysicsWorld::PlaceTriggers(BodyState& b) {
@@ -533,12 +578,9 @@ void PhysicsWorld::Sync(bool fixedStep) {
     Transform& t = b->owner->GetTransform();
     const bool moved = t.HasChanged();
     if (moved) touched_.push_back(&t);
-    if (b->shapeDirty) {
-      RebuildCompound(*b);
-    } else {
-      if (b->childPosesDirty) UpdateChildPoses(*b);
-      if (moved) SetBodyPose(*b, t.Position(), t.Rotation(), !b->kinematic);
-    }
+    if (b->shapeDirty) RebuildShape(*b);
+    if (b->childPosesDirty) UpdateChildPoses(*b);
+    if (moved) SetBodyPose(*b, t.Position(), t.Rotation(), !b->kinematic);
     if (fixedStep && (b->hasMovePosition || b->hasMoveRotation)) {
       const btTransform current = BodyObjectPose(*b);
       const Vector3 p = b->hasMovePosition ? b->movePosition : FromBt(current.getOrigin());
@@ -760,9 +802,14 @@ struct PhysicsWorld::RayQuery final : btBroadphaseRayCallback {
       Test(*p->collider, object->getWorldTransform());
     } else if (p->body) {
       const btTransform& w = object->getWorldTransform();
-      const btCompoundShape& cs = *p->body->compound;
-      for (const ColliderState* c : p->body->solids)
-        if (c->child >= 0 && c->child < cs.getNumChildShapes()) Test(*c, w * cs.getChildTransform(c->child));
+      const BodyState& b = *p->body;
+      if (object->getCollisionShape() != b.compound.get()) {
+        if (b.solids.size() == 1) Test(*b.solids[0], w); // framed at its only collider
+      } else {
+        for (const ColliderState* c : b.solids)
+          if (c->child >= 0 && c->child < b.compound->getNumChildShapes())
+            Test(*c, w * b.compound->getChildTransform(c->child));
+      }
     }
     return true;
   }

@@ -58,7 +58,10 @@ struct BodyState {
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderState*> solids; // by compound child index
   std::vector<ColliderState*> triggers;
-  btVector3 com{0, 0, 0}; // centre of mass in the object's unscaled frame
+  // The body's frame (centre of mass) in the object's unscaled frame. A body with one solid
+  // collider uses that collider's shape itself, framed at the collider; with several, a compound
+  // framed at their volume-weighted centre. (Compound pairs allocate in Bullet every step.)
+  btTransform offset = btTransform::getIdentity();
   bool shapeDirty = true;
   bool childPosesDirty = false;
   bool inWorld = false;
@@ -147,7 +150,10 @@ private:
   void ReplaceShape(ColliderState& c, Vector3 extents);
   void MakeOwnObject(ColliderState& c, BodyState* body);
 
-  void RebuildCompound(BodyState& b);
+  void RebuildShape(BodyState& b);
+  void SetBodyShape(BodyState& b, btCollisionShape* shape);
+  // Takes a collider's shape out of its body (before the shape is replaced or dropped).
+  void DetachShape(BodyState& b, btCollisionShape* shape);
   void UpdateChildPoses(BodyState& b);
   void ApplyMass(BodyState& b);
   void ApplyDamping(BodyState& b, float dt);
