@@ -102,6 +102,22 @@ private:
   std::string& out_;
 };
 
+// Prints into a buffer kept per thread, so a large text grows its buffer once rather than on
+// every print, and the result is one exact allocation.
+template <bool Pretty> std::string PrintTo(const JToken& t) {
+  thread_local std::string buffer;
+  buffer.clear();
+  try {
+    Printer<Pretty>(buffer).Value(t, 0);
+  } catch (...) {
+    buffer.clear();
+    throw;
+  }
+  std::string out(buffer);
+  if (buffer.capacity() > (std::size_t{64} << 20)) std::string().swap(buffer); // keep no huge buffer
+  return out;
+}
+
 void WriteNode(const JToken& t, JsonWriter& writer, int depth) {
   switch (Access::KindOf(t)) {
   case Kind::Object: {
@@ -147,11 +163,7 @@ void JToken::Write(JsonWriter& writer) const { WriteNode(*this, writer, 1); }
 std::string JToken::ToString() const {
   switch (kind_) {
   case Kind::Object:
-  case Kind::Array: {
-    std::string out;
-    Printer<false>(out).Value(*this, 0);
-    return out;
-  }
+  case Kind::Array: return PrintTo<false>(*this);
   case Kind::String: return std::string(Access::TextOf(*this));
   case Kind::Bool: return Access::BoolOf(*this) ? "True" : "False";
   case Kind::Int: return Engine::FormatInteger(static_cast<std::int64_t>(Access::IntOf(*this)));
@@ -166,9 +178,7 @@ std::string JToken::ToString() const {
 
 std::string JToken::ToFormatString() const {
   if (kind_ != Kind::Object && kind_ != Kind::Array) throw JsonException("Can't add a value here");
-  std::string out;
-  Printer<true>(out).Value(*this, 0);
-  return out;
+  return PrintTo<true>(*this);
 }
 
 } // namespace VelPlugin::Data::Json

@@ -241,10 +241,11 @@ template <class F> int SlowDigits(F value, int precision, char* digits, int& cou
   return exp;
 }
 
-// Scales value by 10^s (|s| within the exact powers) in the working type W: double for floats
-// (one rounding, error far below the margin kept from a half), long double for doubles.
+// Scales value by 10^s in the working type W: double for floats (a few roundings, each far below
+// the margin kept from a half), long double with exact powers for doubles.
 
-template <class W> constexpr int kMaxPow = std::is_same_v<W, double> ? 22 : kMaxExactPow;
+template <class W> constexpr int kMaxPow = std::is_same_v<W, double> ? 38 : kMaxExactPow;
+template <class W> constexpr int kMinPow = std::is_same_v<W, double> ? 45 : kMaxExactPow;
 template <class W> inline W Pow10(int s) {
   if constexpr (std::is_same_v<W, double>)
     return kPow10D[s];
@@ -252,16 +253,21 @@ template <class W> inline W Pow10(int s) {
     return kPow10L[s];
 }
 
-template <class F, int P> int FastDigits(F value, int e2, char* digits, int& count) {
+template <class F, int P>
+[[gnu::always_inline]] inline int FastDigits(F value, int e2, char* digits, int& count) {
   using W = std::conditional_t<std::is_same_v<F, float>, double, long double>;
   constexpr W kEps = P <= 9 ? W(1e-6) : W(1e-3);
   // floor(log10(2^(e2-1))): the decimal exponent, or one below it.
   int k = ((e2 - 1) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int s = P - 1 - k;
-    if (s > kMaxPow<W> || s < -kMaxPow<W>) break;
+    if (s > kMaxPow<W> || s < -kMinPow<W>) break;
     const W v = static_cast<W>(value);
-    const W y = s >= 0 ? v * Pow10<W>(s) : v / Pow10<W>(-s);
+    W y;
+    if constexpr (std::is_same_v<W, double>)
+      y = v * (s >= 0 ? kPow10D[s] : kInvPow10D[-s]); // the reciprocal's rounding stays far below kEps
+    else
+      y = s >= 0 ? v * Pow10<W>(s) : v / Pow10<W>(-s);
     if (y < static_cast<W>(kPow10U[P - 1])) {
       --k;
       continue;
@@ -292,8 +298,13 @@ template <class F, int P> int FastDigits(F value, int e2, char* digits, int& cou
   return SlowDigits(value, P, digits, count);
 }
 
-void AppendGeneral(std::string& out, bool negative, const char* digits, int n, int exp, int precision) {
-  char buf[48];
+[[gnu::always_inline]] inline void AppendGeneral(std::string& out, bool negative, const char* digits, int n,
+                                                 int exp, int precision) {
+  // Written straight into out: assembling in a local buffer and copying it out stalls on the
+  // byte-wise stores.
+  const std::size_t start = out.size();
+  out.resize(start + 48);
+  char* buf = out.data() + start;
   int len = 0;
   if (negative) buf[len++] = '-';
   while (n > 1 && digits[n - 1] == '0') --n;
@@ -337,7 +348,7 @@ void AppendGeneral(std::string& out, bool negative, const char* digits, int n, i
       buf[len++] = static_cast<char>('0' + a % 10);
     }
   }
-  out.append(buf, static_cast<std::size_t>(len));
+  out.resize(start + static_cast<std::size_t>(len));
 }
 
 void AppendUnsigned(std::string& out, bool negative, std::uint64_t v) {
@@ -367,19 +378,24 @@ NumberKind ClassifyNumber(std::string_view text, bool fraction, std::size_t intE
   return fraction ? ClassifyFraction(text, intEnd, fracEnd, readable, out) : ClassifyInteger(text, out);
 }
 
-int GeneralDigits(float value, char* digits, int& count) {
+namespace {
+[[gnu::always_inline]] inline int DigitsOf(float value, char* digits, int& count) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   if (field == 0) return SlowDigits(value, 7, digits, count);
   return FastDigits<float, 7>(value, field - 126, digits, count);
 }
 
-int GeneralDigits(double value, char* digits, int& count) {
+[[gnu::always_inline]] inline int DigitsOf(double value, char* digits, int& count) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int field = static_cast<int>((bits >> 52) & 0x7FF);
   if (field == 0) return SlowDigits(value, 15, digits, count);
   return FastDigits<double, 15>(value, field - 1022, digits, count);
 }
+} // namespace
+
+int GeneralDigits(float value, char* digits, int& count) { return DigitsOf(value, digits, count); }
+int GeneralDigits(double value, char* digits, int& count) { return DigitsOf(value, digits, count); }
 
 void AppendJsonNumber(std::string& out, float value) {
   if (!std::isfinite(value)) {
@@ -393,7 +409,7 @@ void AppendJsonNumber(std::string& out, float value) {
   }
   char digits[32];
   int n = 0;
-  const int exp = GeneralDigits(negative ? -value : value, digits, n);
+  const int exp = DigitsOf(negative ? -value : value, digits, n);
   AppendGeneral(out, negative, digits, n, exp, 7);
 }
 
@@ -409,7 +425,7 @@ void AppendJsonNumber(std::string& out, double value) {
   }
   char digits[32];
   int n = 0;
-  const int exp = GeneralDigits(negative ? -value : value, digits, n);
+  const int exp = DigitsOf(negative ? -value : value, digits, n);
   AppendGeneral(out, negative, digits, n, exp, 15);
 }
 
