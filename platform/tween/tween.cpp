@@ -591,9 +591,12 @@ bool Startup(TweenCore& c) {
   case TweenKind::ShakeScale: c.a = ToV4(t->LocalScale()); break;
   case TweenKind::Path: BuildPath(c, *t); break;
   case TweenKind::Call: break;
-  case TweenKind::Sequence:
-    std::stable_sort(c.extra->items.begin(), c.extra->items.end(),
-                     [](const SequenceItem& x, const SequenceItem& y) { return x.at < y.at; });
+  case TweenKind::Sequence: {
+    // By start time, keeping the order of equal times; insertion sort, as it needs no buffer.
+    auto& items = c.extra->items;
+    for (std::size_t i = 1; i < items.size(); ++i)
+      for (std::size_t j = i; j > 0 && items[j].at < items[j - 1].at; --j) std::swap(items[j], items[j - 1]);
+  }
     c.seqPos = -1.0;
     break;
   default:
