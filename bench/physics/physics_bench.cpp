@@ -79,11 +79,13 @@ struct Level {
 void BM_Raycast10HitsOnLevel(benchmark::State& state) {
   Level level;
   RaycastHit hits[10];
-  // Touch points over cars, spots and open ground, from a camera 30 units up.
+  // Touches on every car and every spot, and on open ground, from a camera 30 units up.
   std::vector<Ray> rays;
-  for (int i = 0; i < 64; ++i)
-    rays.emplace_back(Vector3{float(i % 8) * 4.5f - 16, 30, float(i / 8) * 4.5f - 16},
-                      Vector3{0.05f, -1, 0.1f});
+  for (const Vector3& start : level.starts) {
+    rays.emplace_back(Vector3{start.x, 30, start.z}, Vector3::Down());
+    rays.emplace_back(Vector3{start.x, 30, start.z + 3}, Vector3::Down());
+    rays.emplace_back(Vector3{start.x + 3, 30, start.z + 3}, Vector3::Down());
+  }
   std::size_t next = 0;
   long total = 0;
   Physics::Raycast(rays[0], hits, 10, 100.0f, 0xE00u);
