@@ -255,6 +255,26 @@ TEST_F(PhysicsTest, CollidersJoinAndLeaveBodiesWhateverTheOrder) {
   EXPECT_NEAR(Y(o), 0.5f, 0.1f);
 }
 
+TEST_F(PhysicsTest, InstantiatedCopiesSimulateOnTheirOwn) {
+  SceneObject& source = BoxObject("Crate", {0, 0, 0});
+  Rigidbody& rb = Body(source, false, false);
+  rb.SetMass(3.0f);
+  SceneObject* copy = W().Instantiate(source, Vector3{0, 0, 5}, Quaternion::Identity());
+  ASSERT_NE(copy, nullptr);
+  Rigidbody& copyBody = *copy->GetComponent<Rigidbody>();
+  EXPECT_EQ(copyBody.Mass(), 3.0f);
+  EXPECT_NE(copy->GetComponent<BoxCollider>()->ColliderId(),
+            source.GetComponent<BoxCollider>()->ColliderId());
+  copyBody.SetVelocity({1, 0, 0});
+  Step(10);
+  EXPECT_EQ(source.GetTransform().Position(), Vector3::Zero());
+  EXPECT_NEAR(copy->GetTransform().Position().x, 0.2f, 1e-3f);
+  RaycastHit hits[2];
+  ASSERT_EQ(Physics::Raycast(Ray({-5, 0, 5}, Vector3::Right()), hits, 2), 1);
+  EXPECT_EQ(hits[0].object.Get(), copy);
+  EXPECT_NEAR(hits[0].distance, 4.7f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, EachWorldHasItsOwnSimulation) {
   BoxObject("Here", {0, 0, 5});
   World other;
