@@ -62,7 +62,8 @@ inline constexpr float MaxRayDistance = 1.0e6f;
 
 // Every collider the ray enters within maxDistance whose object's layer is in layerMask, triggers
 // included, nearest first (ties by collider id). At most capacity hits are written to hits (the
-// nearest ones); returns how many. A collider the ray starts inside is not hit. Allocates nothing.
+// nearest ones); returns how many. A collider the ray starts inside is not hit. Allocates nothing
+// (after a World's first cast, which sizes a search stack).
 // Without a current World, with no buffer or a capacity below 1: 0.
 int Raycast(const Ray& ray, RaycastHit* hits, int capacity, float maxDistance = MaxRayDistance,
             std::uint32_t layerMask = AllLayers);
