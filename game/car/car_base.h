@@ -124,7 +124,7 @@ private:
   Engine::Tween shake_;
   Engine::Tween flight_;
   bool flying_ = false;
-  float flightBaseY_ = 0.0f; // body height when the running flight began
+  float flightBaseY_ = 0.0f;    // body height when the running flight began
   std::uint32_t modelLoad_ = 0; // the latest model load; older ones are dropped on arrival
 };
 PARKLINE_REFLECT_DECLARE(CarBase);

@@ -104,8 +104,9 @@ public:
 
   void OnFrame() override;
 
-  BOOST_DESCRIBE_CLASS(GameManager, (), (roadHeight, RoadTips, state, isShowTips, EndRoad, Undo, ResetGame,
-                                         ChangeParkPoint, ChangeParkPointBack, RefreshMod, ActivateTips, Init),
+  BOOST_DESCRIBE_CLASS(GameManager, (),
+                       (roadHeight, RoadTips, state, isShowTips, EndRoad, Undo, ResetGame, ChangeParkPoint,
+                        ChangeParkPointBack, RefreshMod, ActivateTips, Init),
                        (), ())
 
 protected:
@@ -119,7 +120,6 @@ private:
   Engine::Camera* ResolveCamera();
   void ApplyCameraSize(Engine::Camera& camera) const;
 
-  bool cameraSized_ = false;
   bool won_ = false;
 };
 PARKLINE_REFLECT_DECLARE(GameManager);

@@ -18,7 +18,8 @@ namespace Game::Seams {
 
 struct Hooks {
   // An effect by resource name at a world position; attached to parent when one is given.
-  std::function<void(std::string_view effectName, Engine::Vector3 position, Engine::Transform* parent)> playEffect;
+  std::function<void(std::string_view effectName, Engine::Vector3 position, Engine::Transform* parent)>
+      playEffect;
   // A camera shake of seconds with an amplitude in units (ignored by the shaker while one runs).
   std::function<void(float seconds, float amplitude)> shakeCamera;
   // A sound effect by resource path ("Audio/Crash").
