@@ -681,8 +681,14 @@ requires(Detail::ScalarSource<V> &&
 
 template <class T> template <class V>
 requires(Detail::OptionalScalarSource<V>&& std::is_same_v<T, JToken>) JPtr<T>::JPtr(const V& value) {
-  JTokenPtr node = value ? Detail::ScalarNode(*value, true) : JTokenPtr(JNull::New());
-  p_ = node.Detach();
+  if (!value.has_value()) {
+    p_ = JNull::New().Detach();
+    return;
+  }
+  // A copy of the payload: reading through the optional trips a false maybe-uninitialized
+  // warning in sanitizer builds.
+  const typename V::value_type payload = value.value();
+  p_ = Detail::ScalarNode(payload, true).Detach();
 }
 
 template <class T>
