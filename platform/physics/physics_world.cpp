@@ -366,8 +366,8 @@ void PhysicsWorld::Add(BodyState& b) {
   const Transform& t = b.owner->GetTransform();
   SetBodyPose(b, t.Position(), t.Rotation(), true);
   ApplySettings(b);
-  b.body->setLinearVelocity(ToBt(b.owner->velocity_));
-  b.body->setAngularVelocity(ToBt(b.owner->angularVelocity_));
+  b.body->setLinearVelocity(ToBt(b.owner->velocity_) * b.body->getLinearFactor());
+  b.body->setAngularVelocity(ToBt(b.owner->angularVelocity_) * b.body->getAngularFactor());
   b.shapeDirty = true;
   attachDirty_ = true;
 }
