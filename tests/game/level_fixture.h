@@ -1,0 +1,279 @@
+#pragma once
+// A headless level built in code: the level manager, a top-down orthographic camera, the ground,
+// and cars with their roads and spots. Touches go in as screen points through the camera, one
+// frame per pointer event, the way a finger would. The seams record what level play asks of the
+// systems outside it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/car/forklift_car.h"
+#include "game/car/normal_car.h"
+#include "game/game.h"
+#include "game/level/game_manager.h"
+#include "game/road/road_base.h"
+#include "game/road/road_end_point.h"
+#include "game/seams/level_objects.h"
+#include "game/seams/seams.h"
+#include "platform/assets/assets.h"
+#include "platform/input/input.h"
+#include "platform/input/input_injector.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/screen.h"
+#include "platform/scene/world.h"
+#include "platform/storage/storage.h"
+#include "tests/support/headless_world.h"
+
+namespace GameTest {
+
+using Engine::Vector3;
+using Game::Car::CarBase;
+using Game::Car::CarColor;
+using Game::Car::CarState;
+
+enum class CarKind { Normal, Forklift, Base };
+
+struct CarSpec {
+  std::string name;
+  Vector3 position; // on the ground; the car stands at y = 0.5
+  Vector3 spot;     // where its spot lies
+  CarKind kind = CarKind::Normal;
+  CarColor color = CarColor::Red;
+  bool hasSpot = true;
+  bool hasRoad = true;
+  Vector3 colliderSize{1.0f, 0.8f, 1.6f};
+  float yawDegrees = 0.0f;
+  float velocity = 5.0f;
+};
+
+// An obstacle of a given kind that a forklift can remove.
+class TestObstacle : public Game::Seams::LevelObstacle {
+public:
+  Game::Seams::ObstacleType kind = Game::Seams::ObstacleType::Fixed;
+  int undos = 0;
+  int resets = 0;
+  Game::Seams::ObstacleType Kind() const override { return kind; }
+  void OnUndo(CarBase*) override { ++undos; }
+  void ResetGame() override { ++resets; }
+  void DestroyThis() override { GetObject().SetActive(false); }
+};
+
+class TestProps : public Game::Seams::LevelProps {
+public:
+  int resets = 0;
+  void ResetProps() override { ++resets; }
+};
+
+struct PlayedEffect {
+  std::string name;
+  Vector3 position;
+  Engine::Transform* parent;
+};
+
+class LevelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Game::RegisterGame();
+    Engine::Screen::SetSize(1080, 1920);
+    headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
+    const std::string data = std::string(PARKLINE_SOURCE_DIR) + "/tests/game/data";
+    Engine::Assets::SetRoot(data);
+    Engine::Storage::SetAssetsRoot(data);
+    Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
+    input_ = std::make_unique<Engine::InputSystem>(World(), injector_);
+    InstallRecordingHooks();
+  }
+
+  void TearDown() override {
+    input_.reset();
+    headless_.reset();
+    Game::Seams::Reset();
+    Engine::Screen::Reset();
+    Engine::Assets::ClearCache();
+    Engine::Assets::SetRoot("assets");
+    Engine::Storage::SetAssetsRoot("assets");
+    Engine::Storage::SetPersistentDataPath("");
+  }
+
+  void InstallRecordingHooks() {
+    Game::Seams::Hooks hooks;
+    hooks.playEffect = [this](std::string_view name, Vector3 position, Engine::Transform* parent) {
+      effects.push_back({std::string(name), position, parent});
+    };
+    hooks.shakeCamera = [this](float, float) { ++shakes; };
+    hooks.playSfx = [this](std::string_view clip) { sounds.emplace_back(clip); };
+    hooks.vibrate = [this] { ++vibrations; };
+    hooks.resetTempCoin = [this] { ++coinResets; };
+    hooks.resetTempKey = [this] { ++keyResets; };
+    hooks.showGamePassDialog = [this] { ++dialogs; };
+    hooks.nowCarIndex = [this] { return carIndex; };
+    Game::Seams::Install(std::move(hooks));
+  }
+
+  Engine::World& World() { return headless_->GetWorld(); }
+  Engine::LogCapture& Log() { return headless_->Log(); }
+  void Step(int frames = 1) { headless_->Step(frames); }
+  bool StepUntil(const std::function<bool()>& pred, int maxFrames = 900) {
+    return headless_->StepUntil(pred, maxFrames);
+  }
+
+  // ---- building ----
+
+  // The manager, the camera and a ground of 2 * groundHalf units square, in one build.
+  void BuildLevel(const std::vector<CarSpec>& cars, float groundHalf = 10.0f) {
+    Engine::World::BuildScope scope(World());
+    Engine::SceneObject& managerObject = World().CreateObject("GameManager");
+    manager = &managerObject.AddComponent<Game::GameManager>();
+
+    Engine::SceneObject& cameraObject = World().CreateObject("Camera");
+    cameraObject.SetTag(Engine::Camera::MainCameraTag);
+    cameraObject.GetTransform().SetPosition({0.0f, 30.0f, 0.0f});
+    cameraObject.GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    camera = &cameraObject.AddComponent<Engine::Camera>();
+    camera->SetOrthographic(true);
+    manager->gameCamera = Engine::Ref<Engine::Camera>(camera);
+
+    Engine::SceneObject& ground = World().CreateObject("Ground");
+    ground.SetLayer(Game::LayerPlane);
+    auto& groundBox = ground.AddComponent<Engine::BoxCollider>();
+    groundBox.SetSize({2.0f * groundHalf, 1.0f, 2.0f * groundHalf});
+    groundBox.SetCenter({0.0f, -0.5f, 0.0f});
+
+    for (const CarSpec& spec : cars) AddCar(spec);
+  }
+
+  CarBase& AddCar(const CarSpec& spec) {
+    Engine::Ref<Game::Road::RoadEndPoint> spot;
+    if (spec.hasSpot) {
+      Engine::SceneObject& spotObject = World().CreateObject("Spot_" + spec.name);
+      spotObject.SetLayer(Game::LayerPark);
+      spotObject.GetTransform().SetPosition(spec.spot);
+      auto& trigger = spotObject.AddComponent<Engine::BoxCollider>();
+      trigger.SetIsTrigger(true);
+      trigger.SetSize({1.4f, 1.0f, 1.4f});
+      trigger.SetCenter({0.0f, 0.5f, 0.0f});
+      auto& point = spotObject.AddComponent<Game::Road::RoadEndPoint>();
+      point.color = spec.kind == CarKind::Forklift ? CarColor::Fork : spec.color;
+      spot = Engine::Ref<Game::Road::RoadEndPoint>(&point);
+    }
+    Engine::Ref<Game::Road::RoadBase> road;
+    if (spec.hasRoad) {
+      Engine::SceneObject& roadObject = World().CreateObject("Road_" + spec.name);
+      roadObject.AddComponent<Engine::LineRenderer>();
+      road = Engine::Ref<Game::Road::RoadBase>(&roadObject.AddComponent<Game::Road::RoadBase>());
+    }
+
+    Engine::SceneObject& carObject = World().CreateObject(spec.name);
+    carObject.SetLayer(Game::LayerCar);
+    carObject.GetTransform().SetPosition({spec.position.x, 0.5f, spec.position.z});
+    carObject.GetTransform().SetEulerAngles({0.0f, spec.yawDegrees, 0.0f});
+    Engine::SceneObject& bodyObject = World().CreateObject("Body", &carObject.GetTransform());
+    Engine::SceneObject& modelBase = World().CreateObject("ModelBase", &bodyObject.GetTransform());
+    auto& box = carObject.AddComponent<Engine::BoxCollider>();
+    box.SetSize(spec.colliderSize);
+    auto& body = carObject.AddComponent<Engine::Rigidbody>();
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+
+    CarBase* car = nullptr;
+    switch (spec.kind) {
+    case CarKind::Normal: car = &carObject.AddComponent<Game::Car::NormalCar>(); break;
+    case CarKind::Forklift: car = &carObject.AddComponent<Game::Car::ForkliftCar>(); break;
+    case CarKind::Base: car = &carObject.AddComponent<CarBase>(); break;
+    }
+    car->body = Engine::Ref<Engine::Transform>(&bodyObject.GetTransform());
+    car->ModelBase = Engine::Ref<Engine::Transform>(&modelBase.GetTransform());
+    car->roadBase = road;
+    car->roadEndPoint = spot;
+    car->velocity = spec.velocity;
+    car->carType = spec.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
+    car->thisCarColor = spec.kind == CarKind::Forklift ? CarColor::Fork : spec.color;
+    return *car;
+  }
+
+  // A static box on a layer (walls, obstacles, decoys).
+  Engine::SceneObject& AddBox(const std::string& name, int layer, Vector3 position, Vector3 size) {
+    Engine::SceneObject& o = World().CreateObject(name);
+    o.SetLayer(layer);
+    o.GetTransform().SetPosition(position);
+    o.AddComponent<Engine::BoxCollider>().SetSize(size);
+    return o;
+  }
+
+  CarBase& Car(const std::string& name) {
+    Engine::SceneObject* o = World().Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o->GetComponent<CarBase>();
+  }
+  Game::Road::RoadBase& Road(const std::string& name) { return *Car(name).roadBase; }
+  int Points(const std::string& name) { return Road(name).LinePointsCount(); }
+  Game::Road::RoadEndPoint& Spot(const std::string& name) { return *Car(name).roadEndPoint; }
+
+  // ---- touching ----
+
+  Engine::Vector2 ScreenOf(Vector3 world) const {
+    const Vector3 s = camera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  // One frame each: the event goes in, then the frame runs.
+  void Press(Vector3 world) {
+    injector_.PointerDown(ScreenOf(world));
+    Step();
+  }
+  void PressScreen(Engine::Vector2 screen) {
+    injector_.PointerDown(screen);
+    Step();
+  }
+  void MoveTo(Vector3 world) {
+    injector_.PointerMove(ScreenOf(world));
+    Step();
+  }
+  void MoveToScreen(Engine::Vector2 screen) {
+    injector_.PointerMove(screen);
+    Step();
+  }
+  void Release() {
+    injector_.PointerUp();
+    Step();
+  }
+  // Press on the car, drag through the points, and (unless told not to) release.
+  void Draw(const std::string& car, const std::vector<Vector3>& points, bool release = true) {
+    Press(Car(car).GetTransform().Position());
+    for (const Vector3& p : points) MoveTo(p);
+    if (release) Release();
+  }
+
+  bool Near(Vector3 a, Vector3 b, float tolerance = 1e-3f) const { return (a - b).Magnitude() <= tolerance; }
+  int CountLog(std::string_view text) const {
+    int n = 0;
+    for (const auto& line : headless_->Log().Lines())
+      if (line.Message.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  Game::GameManager* manager = nullptr;
+  Engine::Camera* camera = nullptr;
+
+  std::vector<PlayedEffect> effects;
+  std::vector<std::string> sounds;
+  int shakes = 0;
+  int vibrations = 0;
+  int coinResets = 0;
+  int keyResets = 0;
+  int dialogs = 0;
+  int carIndex = 1;
+
+private:
+  std::unique_ptr<Engine::Testing::HeadlessWorld> headless_;
+  Engine::InputInjector injector_;
+  std::unique_ptr<Engine::InputSystem> input_;
+};
+
+} // namespace GameTest
