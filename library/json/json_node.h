@@ -551,8 +551,9 @@ private:
   friend class JCollection;
   friend class JToken;
 
-  // The slot of the key, or size_ when absent.
+  // The slot of the key, or size_ when absent; hash is HashText(key).
   std::uint32_t Find(std::string_view key) const noexcept;
+  std::uint32_t Find(std::string_view key, std::uint32_t hash) const noexcept;
   void Reserve(std::uint32_t capacity);
   void BuildIndex();
   void IndexInsert(std::uint32_t slot);

@@ -95,7 +95,7 @@ JToken* Access::NewObject(JStr* const* keys, JToken* const* values, std::uint32_
   for (std::uint32_t i = 0; i < count; ++i) {
     JStr* key = keys[i];
     JToken* value = values[i];
-    const std::uint32_t at = o->Find(key->View());
+    const std::uint32_t at = o->index_ ? o->Find(key->View(), KeyHash(key)) : o->Find(key->View(), 0);
     if (at < o->size_) {
       // A repeated key replaces the earlier value in the earlier position.
       JObject::Slot& slot = o->slots_[at];
@@ -297,8 +297,11 @@ void JToken::ClearName() noexcept {
 // Objects.
 
 std::uint32_t JObject::Find(std::string_view key) const noexcept {
+  return Find(key, index_ ? Detail::HashText(key) : 0);
+}
+
+std::uint32_t JObject::Find(std::string_view key, std::uint32_t h) const noexcept {
   if (index_) {
-    const std::uint32_t h = Detail::HashText(key);
     for (std::uint32_t i = h & indexMask_;; i = (i + 1) & indexMask_) {
       const std::uint32_t e = index_[i];
       if (e == 0) return size_;
