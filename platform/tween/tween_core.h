@@ -66,14 +66,24 @@ struct TweenExtra {
   float pathLength = 0.0f;
 };
 
+// Laid out for the update loop: what every update reads comes first (the first two cache lines),
+// what only creation, sequences or handles need comes last.
 struct TweenCore {
-  TweenManager* manager = nullptr;
   TweenExtra* extra = nullptr;
-  TweenCore* parent = nullptr; // the sequence it belongs to
-  std::uint32_t slot = 0;
-  std::uint32_t generation = 1;
-  std::uint32_t epoch = 0; // bumped by restart and kill: a running update stops touching it
+  Handle target{};
+  double elapsed = 0.0;
+  std::int64_t completedLoops = 0;
+  Vector4 a{}, b{}; // start, end
 
+  float duration = 0.0f; // per loop (the speed until started, when speed-based)
+  float timeScale = 1.0f;
+  float delayLeft = 0.0f;
+  float amplitude = EaseDefault;
+  float period = EaseDefault;
+  float power = 0.0f;      // jumps: height; path: look-ahead
+  int count = 0;           // jumps: hops; path: resolution
+  int loops = 1;           // < 0: endless
+  std::uint32_t epoch = 0; // bumped by restart and kill: a running update stops touching it
   CoreState state = CoreState::Free;
   TweenKind kind = TweenKind::Call;
   TweenTime time = TweenTime::Scaled;
@@ -87,30 +97,23 @@ struct TweenCore {
   bool playing = true;
   bool complete = false;
   bool autoKill = true;
-  bool speedBased = false;
-  bool relative = false;
-  bool fromSet = false;
   bool inSequence = false;
-  bool lost = false; // inside a sequence, its target is gone: skipped from then on
   bool rigidBody = false;
   bool hasWaypoint = false;
 
-  float amplitude = EaseDefault;
-  float period = EaseDefault;
-  float duration = 0.0f; // per loop (the speed until started, when speed-based)
-  float delay = 0.0f;
-  float delayLeft = 0.0f;
-  float timeScale = 1.0f;
-  float power = 0.0f; // jumps: height; path: look-ahead
-  int count = 0;      // jumps: hops; path: resolution
-  int loops = 1;      // < 0: endless
-  std::int64_t completedLoops = 0;
+  bool speedBased = false;
+  bool relative = false;
+  bool fromSet = false;
+  bool lost = false; // inside a sequence, its target is gone: skipped from then on
   int lastWaypoint = -1;
-  double elapsed = 0.0;
-  double seqTime = -1.0; // as a sequence child: its place last played (-1: before it)
-  double seqPos = -1.0;  // as a sequence: timeline position last played (-1: before anything)
-  Handle target{};
-  Vector4 a{}, b{}, given{}; // start, end, the value given at creation
+  float delay = 0.0f;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 1;
+  TweenManager* manager = nullptr;
+  TweenCore* parent = nullptr; // the sequence it belongs to
+  double seqTime = -1.0;       // as a sequence child: its place last played (-1: before it)
+  double seqPos = -1.0;        // as a sequence: timeline position last played (-1: before anything)
+  Vector4 given{};             // the value given at creation
 };
 
 // Registry of live managers by id (0 is never used).
