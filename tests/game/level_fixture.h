@@ -17,6 +17,7 @@
 #include "game/level/game_manager.h"
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
+#include "game/seams/effect_mount_point.h"
 #include "game/seams/level_objects.h"
 #include "game/seams/seams.h"
 #include "platform/assets/assets.h"
@@ -149,7 +150,9 @@ protected:
     for (const CarSpec& spec : cars) AddCar(spec);
   }
 
+  // Built in a scope of its own, so the fields are set before the car wakes.
   CarBase& AddCar(const CarSpec& spec) {
+    Engine::World::BuildScope scope(World());
     Engine::Ref<Game::Road::RoadEndPoint> spot;
     if (spec.hasSpot) {
       Engine::SceneObject& spotObject = World().CreateObject("Spot_" + spec.name);
