@@ -66,4 +66,10 @@ PARKLINE_REGISTER_COMPONENT(MeshFilter, "MeshFilter", Engine::Component) {}
 PARKLINE_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer", Renderer) {}
 PARKLINE_REGISTER_COMPONENT(LineRenderer, "LineRenderer", Renderer) {}
 
+PARKLINE_REGISTER_COMPONENT(SpriteRenderer, "SpriteRenderer", Renderer) {
+  type.Property("color", &SpriteRenderer::GetColor, &SpriteRenderer::SetColor);
+  type.Property("flipX", &SpriteRenderer::FlipX, &SpriteRenderer::SetFlipX);
+  type.Property("flipY", &SpriteRenderer::FlipY, &SpriteRenderer::SetFlipY);
+}
+
 } // namespace Engine

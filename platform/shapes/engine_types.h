@@ -10,7 +10,8 @@
 //   BoxCollider     center, size
 //   SphereCollider  center, radius
 //   Rigidbody       mass, useGravity, isKinematic, drag, angularDrag, constraints (FrozenAxis bits)
-//   Renderer        sortingOrder, sortingLayerName (also on MeshRenderer and LineRenderer)
+//   Renderer        sortingOrder, sortingLayerName (on every renderer below)
+//   SpriteRenderer  color, flipX, flipY (the sprite itself is set by code)
 //   MeshFilter, MeshRenderer, LineRenderer   (no fields of their own)
 
 #include "platform/physics/collider.h"
@@ -32,5 +33,6 @@ PARKLINE_REFLECT_DECLARE(Renderer);
 PARKLINE_REFLECT_DECLARE(MeshFilter);
 PARKLINE_REFLECT_DECLARE(MeshRenderer);
 PARKLINE_REFLECT_DECLARE(LineRenderer);
+PARKLINE_REFLECT_DECLARE(SpriteRenderer);
 
 } // namespace Engine

@@ -299,7 +299,7 @@ void MeshPrimitive::Rebuild() {
 namespace Shapes {
 void RegisterTypes() {
   Reflection::RegisterAll<Camera, Light, Collider, BoxCollider, SphereCollider, Rigidbody, Renderer,
-                          MeshFilter, MeshRenderer, LineRenderer, MeshPrimitive>();
+                          MeshFilter, MeshRenderer, LineRenderer, SpriteRenderer, MeshPrimitive>();
 }
 } // namespace Shapes
 

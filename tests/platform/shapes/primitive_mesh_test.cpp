@@ -246,7 +246,8 @@ TEST_F(PrimitiveData, EngineComponentFieldsAreSetFromData) {
         "angularDrag": 0.2, "constraints": 56}},
       {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [1.6, 1, 3.2], "isTrigger": true}},
       {"type": "SphereCollider", "fields": {"center": [0, 1, 0], "radius": 0.75}},
-      {"type": "LineRenderer", "fields": {"sortingOrder": 3}}]}]})");
+      {"type": "LineRenderer", "fields": {"sortingOrder": 3}},
+      {"type": "SpriteRenderer", "fields": {"color": [1, 0, 0, 0.5], "flipX": true, "sortingOrder": -2}}]}]})");
   ASSERT_TRUE(root);
   EXPECT_FALSE(world_.Log().Count(Engine::LogLevel::Error));
 
@@ -283,6 +284,11 @@ TEST_F(PrimitiveData, EngineComponentFieldsAreSetFromData) {
   EXPECT_FALSE(sphere->IsTrigger());
   EXPECT_FLOAT_EQ(sphere->Radius(), 0.75f);
   EXPECT_EQ(root->GetComponent<Engine::LineRenderer>()->SortingOrder(), 3);
+  auto* sprite = root->GetComponent<Engine::SpriteRenderer>();
+  EXPECT_FLOAT_EQ(sprite->GetColor().a, 0.5f);
+  EXPECT_TRUE(sprite->FlipX());
+  EXPECT_FALSE(sprite->FlipY());
+  EXPECT_EQ(sprite->SortingOrder(), -2);
 }
 
 TEST_F(PrimitiveData, OutOfRangeEnumNumbersChangeNothing) {
