@@ -63,7 +63,8 @@ void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 bool GlWindow::SetVsync(bool on) {
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
-    Log::Warning(std::string("Vsync setting refused by the driver: ") + SDL_GetError());
+    // Drivers without a swap interval (a virtual display) never wait: only asking for vsync is news.
+    if (on) Log::Warning(std::string("Vsync refused by the driver: ") + SDL_GetError());
     return false;
   }
   vsync_ = on;
