@@ -1,0 +1,9 @@
+#include "client/services/login_module.h"
+
+namespace GameClient {
+
+void LoginModule::Init(Action cb) {
+  if (cb) cb();
+}
+
+} // namespace GameClient

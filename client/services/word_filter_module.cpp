@@ -1,0 +1,9 @@
+#include "client/services/word_filter_module.h"
+
+namespace GameClient {
+
+void WordFilterModule::Init(Action cb) {
+  if (cb) cb();
+}
+
+} // namespace GameClient
