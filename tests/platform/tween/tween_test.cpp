@@ -193,6 +193,15 @@ TEST_F(Rotations, ShortestRotationEndsOnTheGivenAngles) {
   ExpectSameRotation(t.Rotation(), Quaternion::Euler(10, 200, 0), 1.0f);
 }
 
+TEST_F(Rotations, FromTurnsBackToTheCurrentRotation) {
+  Transform& t = NewTransform();
+  t.SetLocalEulerAngles({0, 10, 0});
+  Tween::LocalRotate(t, {0, 90, 0}, 1.0f).From();
+  ExpectSameRotation(t.LocalRotation(), Quaternion::Euler(0, 90, 0));
+  Advance(1.0f);
+  ExpectSameRotation(t.LocalRotation(), Quaternion::Euler(0, 10, 0));
+}
+
 TEST_F(Rotations, LookAtVerticalOnlyTurnsAboutTheVerticalAxisAndKeepsTheTilt) {
   Transform& t = NewTransform();
   t.SetEulerAngles({20, 0, 0});
