@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -44,11 +45,20 @@ public:
     fn_ = [owner, method](ClientEvent& evt, const EventArgs& args) { (owner->*method)(evt, args); };
     SetKey(owner, typeid(C), method);
   }
-  // Any callable; a fresh identity shared by its copies only.
+  // Any other callable: a fresh identity shared by its copies only (a lambda without captures
+  // counts as its function).
   template <class F>
   requires(std::is_invocable_v<F&, ClientEvent&, const EventArgs&> &&
-           !std::is_convertible_v<F, void (*)(ClientEvent&, const EventArgs&)>) EventListener(F fn)
-      : fn_(std::move(fn)), token_(NextToken()) {}
+           !std::is_same_v<std::remove_cvref_t<F>, EventListener>) EventListener(F fn) {
+    if constexpr (std::is_convertible_v<F, void (*)(ClientEvent&, const EventArgs&)>) {
+      auto* pointer = static_cast<void (*)(ClientEvent&, const EventArgs&)>(fn);
+      fn_ = pointer;
+      SetKey(nullptr, typeid(void), pointer);
+    } else {
+      fn_ = std::move(fn);
+      token_ = NextToken();
+    }
+  }
 
   explicit operator bool() const { return static_cast<bool>(fn_); }
   void operator()(ClientEvent& evt, const EventArgs& args) const { fn_(evt, args); }
