@@ -229,3 +229,27 @@ TEST_F(AudioAssetsTest, SourceSettingsComeFromData) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+// The clips the game plays by path are committed under assets/Audio (made by tools/gen_audio).
+TEST(GameClipsTest, EveryClipTheGamePlaysLoads) {
+  Audio::RegisterTypes();
+  const auto previous = Assets::Root();
+  Assets::SetRoot(std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets");
+  for (const char* path : {"Audio/Crash", "Audio/getPoint", "Audio/EatCoin", "Audio/PassSuccess",
+                           "Audio/BigRewardGet", "Audio/btndown", "Audio/Music"}) {
+    auto clip = Assets::Load<AudioClip>(path);
+    ASSERT_NE(clip, nullptr) << path;
+    EXPECT_EQ(clip->Frequency(), 22050) << path;
+    EXPECT_EQ(clip->Channels(), 1) << path;
+    EXPECT_GT(clip->Length(), 0.02f) << path;
+    EXPECT_LT(clip->Length(), 10.0f) << path;
+  }
+  Assets::ClearCache();
+  Assets::SetRoot(previous);
+}
+
+} // namespace
+} // namespace Engine
