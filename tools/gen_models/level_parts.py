@@ -27,7 +27,7 @@ SPOT_SIZE = (1.4, 1.0, 2.2)
 SPOT_CENTER = (0, 0.5, 0)
 
 # The playing board: walls stand around it; the level camera shows all of it.
-BOARD_HALF_X = 6.0
+BOARD_HALF_X = 5.6
 BOARD_HALF_Z = 10.0
 WALL_HEIGHT = 0.8
 WALL_THICKNESS = 0.4
