@@ -1,0 +1,100 @@
+// Starts the real game executable and checks what it shows and says.
+#include "platform/render/gl/gl_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output; // stdout and stderr
+};
+
+// Runs a shell command line (arguments are quoted by the caller) and collects its output.
+Outcome Execute(const std::string& command) {
+  Outcome run;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), int(buffer.size()), pipe)) run.output += buffer.data();
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string Game() { return Quote(PARKLINE_GAME); }
+
+class SmokeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("parkline_smoke_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    // Saved data goes to a folder of the test's own.
+    ::setenv("PARKLINE_DATA_DIR", (dir / "data").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(SmokeTest, WindowedAutoplayWinsLevelOneAndTheScreenshotShowsIt) {
+  const fs::path shot = dir / "out.png";
+  const Outcome run = Execute("xvfb-run -a -s '-screen 0 1280x1024x24' " + Game() +
+                              " --level 1 --autoplay --screenshot " + Quote(shot.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Level 1 won"), std::string::npos) << run.output;
+
+  auto picture = Engine::LoadPicture(shot, "Screenshot");
+  ASSERT_NE(picture, nullptr) << run.output;
+  EXPECT_EQ(picture->Width(), 540);
+  EXPECT_EQ(picture->Height(), 960);
+
+  std::size_t white = 0, red = 0, mostCommon = 0;
+  std::map<std::uint32_t, std::size_t> counts;
+  for (const Engine::Color32 c : picture->Pixels32()) {
+    const std::uint32_t key = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+    mostCommon = std::max(mostCommon, ++counts[key]);
+    if (c.r > 235 && c.g > 235 && c.b > 235) ++white; // the route ribbon
+    if (c.r > 180 && c.g < 90 && c.b < 90) ++red;     // the red car
+  }
+  EXPECT_GE(counts.size(), 8u) << "a blank or nearly blank frame";
+  EXPECT_LT(mostCommon, picture->Pixels32().size() * 9 / 10) << "one colour covers the frame";
+  EXPECT_GT(white, 200u) << "no route ribbon to be seen";
+  EXPECT_GT(red, 200u) << "no red car to be seen";
+}
+
+TEST_F(SmokeTest, HeadlessAutoplayWinsEveryLevel) {
+  const Outcome run = Execute(Game() + " --headless");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  int levels = 0;
+  while (fs::exists(fs::path(PARKLINE_SOURCE_DIR) / "assets" / "Scenes" /
+                    ("Level_" + std::to_string(levels + 1) + ".scene.json")))
+    ++levels;
+  ASSERT_GT(levels, 0);
+  for (int n = 1; n <= levels; ++n)
+    EXPECT_NE(run.output.find("Level " + std::to_string(n) + " won"), std::string::npos) << n << "\n"
+                                                                                         << run.output;
+}
+
+TEST_F(SmokeTest, BadArgumentsAreRefusedWithTheUsage) {
+  for (const char* args :
+       {"--level 0", "--level", "--bogus", "--headless --screenshot x.png", "--size 10x10"}) {
+    const Outcome run = Execute(Game() + " " + args);
+    EXPECT_EQ(run.exitCode, 2) << args << "\n" << run.output;
+    EXPECT_NE(run.output.find("usage:"), std::string::npos) << args;
+  }
+}
+
+} // namespace
