@@ -6,7 +6,9 @@
 // JSON text, and named events, both through the callback proxy that "setCallback" hands over.
 // The host must call the proxy on the engine's main thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +29,29 @@ public:
 };
 
 struct NativeMapEntry;
+
 // A native string-keyed hash map (the parameters of "reportEvent"), in insertion order.
-using NativeMap = std::vector<NativeMapEntry>;
+class NativeMap {
+public:
+  NativeMap();
+  NativeMap(std::initializer_list<NativeMapEntry> entries);
+  NativeMap(const NativeMap& other);
+  NativeMap(NativeMap&& other) noexcept;
+  NativeMap& operator=(const NativeMap& other);
+  NativeMap& operator=(NativeMap&& other) noexcept;
+  ~NativeMap();
+
+  void push_back(NativeMapEntry entry);
+  void reserve(std::size_t count);
+  std::size_t size() const;
+  bool empty() const;
+  const NativeMapEntry* begin() const;
+  const NativeMapEntry* end() const;
+  friend bool operator==(const NativeMap& a, const NativeMap& b);
+
+private:
+  std::vector<NativeMapEntry> entries_;
+};
 
 // A value crossing the bridge: null, a boolean, a 32-bit or 64-bit integer, a double, a text, a
 // byte array, a map, or the callback proxy.
@@ -75,6 +98,21 @@ struct NativeMapEntry {
 };
 
 inline NativeValue::NativeValue(NativeMap v) : value_(std::move(v)) {}
+
+inline NativeMap::NativeMap() = default;
+inline NativeMap::NativeMap(std::initializer_list<NativeMapEntry> entries) : entries_(entries) {}
+inline NativeMap::NativeMap(const NativeMap& other) = default;
+inline NativeMap::NativeMap(NativeMap&& other) noexcept = default;
+inline NativeMap& NativeMap::operator=(const NativeMap& other) = default;
+inline NativeMap& NativeMap::operator=(NativeMap&& other) noexcept = default;
+inline NativeMap::~NativeMap() = default;
+inline void NativeMap::push_back(NativeMapEntry entry) { entries_.push_back(std::move(entry)); }
+inline void NativeMap::reserve(std::size_t count) { entries_.reserve(count); }
+inline std::size_t NativeMap::size() const { return entries_.size(); }
+inline bool NativeMap::empty() const { return entries_.empty(); }
+inline const NativeMapEntry* NativeMap::begin() const { return entries_.data(); }
+inline const NativeMapEntry* NativeMap::end() const { return entries_.data() + entries_.size(); }
+inline bool operator==(const NativeMap& a, const NativeMap& b) { return a.entries_ == b.entries_; }
 
 using NativeArgs = std::vector<NativeValue>;
 

@@ -8,6 +8,7 @@
 #include "platform/device/device.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <typeinfo>
 
 namespace GameClient {
@@ -52,7 +53,11 @@ std::optional<std::string> TextOf(const std::any& value) {
 
 template <class... T> std::optional<double> NumberAs(const std::any& value) {
   std::optional<double> out;
-  ((HoldsType<T>(value) ? (out = static_cast<double>(std::any_cast<T>(value)), true) : false) || ...);
+  auto take = [&](auto* kind) {
+    using K = std::remove_pointer_t<decltype(kind)>;
+    if (!out && HoldsType<K>(value)) out = static_cast<double>(std::any_cast<K>(value));
+  };
+  (take(static_cast<T*>(nullptr)), ...);
   return out;
 }
 
