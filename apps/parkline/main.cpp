@@ -8,6 +8,7 @@
 #include "platform/assets/scene_files.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/render/gl/image_assets.h"
 #include "platform/shapes/primitive_mesh.h"
 #include "platform/storage/storage.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   Game::RegisterGame();
   Engine::Shapes::RegisterTypes();
   Engine::Audio::RegisterTypes();
+  Engine::RegisterImageLoaders();
 
   Engine::AppSettings settings;
   settings.headless = options->headless;

@@ -1,6 +1,9 @@
 // Draws small scenes in a real window (under Xvfb with software GL in CI) and reads the pixels back.
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/gl/gl_window.h"
+#include "platform/render/gl/image_assets.h"
+
+#include "platform/assets/assets.h"
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace Engine {
@@ -251,6 +255,50 @@ TEST_F(GlBackendTest, CaptureWritesThePixelsDrawn) {
   LogCapture log;
   EXPECT_FALSE(backend->CaptureScreen("/nonexistent-dir/x.png"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "x.png"));
+}
+
+} // namespace
+} // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST(ImageAssetsTest, PicturesLoadByPathAsTexturesAndSprites) {
+  RegisterImageLoaders();
+  const auto root =
+      std::filesystem::temp_directory_path() / ("parkline_images_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "UI");
+  // 3 x 2: top row red, bottom row blue, one green pixel bottom right.
+  std::vector<Color32> pixels = {{255, 0, 0}, {255, 0, 0}, {255, 0, 0},
+                                 {0, 0, 255}, {0, 0, 255}, {0, 255, 0}};
+  ASSERT_TRUE(SavePng(root / "UI" / "Icon.png", pixels.data(), 3, 2));
+  std::ofstream(root / "UI" / "Broken.png") << "not a picture";
+  const auto previous = Assets::Root();
+  Assets::SetRoot(root);
+
+  auto texture = Assets::Load<Texture2D>("UI/Icon");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Width(), 3);
+  EXPECT_EQ(texture->Height(), 2);
+  EXPECT_EQ(texture->Name(), "UI/Icon");
+  EXPECT_EQ(texture->GetPixel32(0, 0), Color32(255, 0, 0));
+  EXPECT_EQ(texture->GetPixel32(2, 1), Color32(0, 255, 0));
+
+  auto sprite = Assets::Load<Sprite>("UI/Icon");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->GetTexture(), texture); // one texture for both
+  EXPECT_FLOAT_EQ(sprite->TextureRect().width, 3.0f);
+  EXPECT_FLOAT_EQ(sprite->TextureRect().height, 2.0f);
+
+  {
+    LogCapture log;
+    EXPECT_EQ(Assets::Load<Texture2D>("UI/Broken"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "UI/Broken"));
+  }
+  EXPECT_EQ(Assets::Load<Sprite>("UI/Missing"), nullptr);
+  Assets::ClearCache();
+  Assets::SetRoot(previous);
+  std::filesystem::remove_all(root);
 }
 
 } // namespace
