@@ -142,3 +142,22 @@ TEST_F(ApplicationTest, ScriptedInputReachesTheFrame) {
 
 } // namespace
 } // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST_F(ApplicationTest, TheScreenFollowsTheWindowAndIgnoresMinimising) {
+  Application app(Headless());
+  ASSERT_TRUE(app.Start());
+  int heard = 0;
+  auto connection = Screen::OnSizeChanged([&heard](int, int) { ++heard; });
+  app.Resized(1280, 720);
+  EXPECT_EQ(Screen::Width(), 1280);
+  EXPECT_EQ(Screen::Height(), 720);
+  app.Resized(0, 0); // minimised: keep the last real size
+  EXPECT_EQ(Screen::Width(), 1280);
+  EXPECT_EQ(heard, 1);
+}
+
+} // namespace
+} // namespace Engine
