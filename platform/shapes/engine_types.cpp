@@ -1,6 +1,9 @@
 #include "platform/shapes/engine_types.h"
 
+#include "platform/core/log.h"
+
 #include <cstdint>
+#include <string>
 
 namespace Engine {
 
@@ -15,7 +18,12 @@ PARKLINE_REGISTER_COMPONENT(Camera, "Camera", Engine::Component) {
   type.Property(
       "clearMode", [](const Camera& c) { return int(c.ClearMode()); },
       [](Camera& c, int mode) {
-        if (mode >= 0 && mode <= int(CameraClear::Nothing)) c.SetClearMode(CameraClear(mode));
+        if (mode >= 0 && mode <= int(CameraClear::Nothing)) {
+          c.SetClearMode(CameraClear(mode));
+        } else {
+          Log::Error("Camera on \"" + c.Name() + "\": clearMode " + std::to_string(mode) +
+                     " is none of 0 (colour), 1 (depth), 2 (nothing); left as it was");
+        }
       });
   type.Property(
       "cullingMask", [](const Camera& c) { return c.CullingMask().value; },
@@ -26,7 +34,12 @@ PARKLINE_REGISTER_COMPONENT(Light, "Light", Engine::Component) {
   type.Property(
       "lightType", [](const Light& l) { return int(l.Type()); },
       [](Light& l, int kind) {
-        l.SetType(kind == int(LightType::Point) ? LightType::Point : LightType::Directional);
+        if (kind == int(LightType::Directional) || kind == int(LightType::Point)) {
+          l.SetType(LightType(kind));
+        } else {
+          Log::Error("Light on \"" + l.Name() + "\": lightType " + std::to_string(kind) +
+                     " is none of 0 (directional), 1 (point); left as it was");
+        }
       });
   type.Property("color", &Light::GetColor, &Light::SetColor);
   type.Property("intensity", &Light::Intensity, &Light::SetIntensity);

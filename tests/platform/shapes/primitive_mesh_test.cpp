@@ -291,12 +291,14 @@ TEST_F(PrimitiveData, EngineComponentFieldsAreSetFromData) {
   EXPECT_EQ(sprite->SortingOrder(), -2);
 }
 
-TEST_F(PrimitiveData, OutOfRangeEnumNumbersChangeNothing) {
+TEST_F(PrimitiveData, OutOfRangeEnumNumbersAreReportedAndChangeNothing) {
   auto* root = Spawn(R"({"objects": [{"name": "Root", "components": [
       {"type": "Camera", "fields": {"clearMode": 7}}, {"type": "Light", "fields": {"lightType": 9}}]}]})");
   ASSERT_TRUE(root);
   EXPECT_EQ(root->GetComponent<Engine::Camera>()->ClearMode(), Engine::CameraClear::SolidColor);
   EXPECT_EQ(root->GetComponent<Engine::Light>()->Type(), Engine::LightType::Directional);
+  EXPECT_TRUE(world_.Log().Contains(Engine::LogLevel::Error, "clearMode 7"));
+  EXPECT_TRUE(world_.Log().Contains(Engine::LogLevel::Error, "lightType 9"));
 }
 
 } // namespace
