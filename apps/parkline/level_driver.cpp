@@ -1,5 +1,7 @@
 #include "apps/parkline/level_driver.h"
 
+#include "game/camera/camera_shake.h"
+#include "game/effects/effect_manager.h"
 #include "game/level/game_manager.h"
 #include "game/seams/seams.h"
 #include "platform/app/application.h"
@@ -63,6 +65,13 @@ bool LevelDriver::Start() {
   Game::Seams::Hooks hooks;
   hooks.playSfx = [this](std::string_view clip) { PlaySfx(std::string(clip)); };
   hooks.showGamePassDialog = [this] { PlaySfx("Audio/PassSuccess"); };
+  // Effects and the camera shake play when the level scene has their components.
+  hooks.playEffect = [](std::string_view name, Engine::Vector3 position, Engine::Transform* parent) {
+    if (FX::EffectManager* effects = FX::EffectManager::Ins()) effects->PlayEffect(name, position, parent);
+  };
+  hooks.shakeCamera = [](float seconds, float amplitude) {
+    if (Game::CameraShake* shake = Game::CameraShake::Ins()) shake->ShakeFor(seconds, amplitude);
+  };
   Game::Seams::Install(std::move(hooks));
 
   listener_ = world.Scenes().AddLoadedListener([this](Engine::Scene scene, Engine::LoadSceneMode) {
