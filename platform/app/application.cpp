@@ -10,6 +10,7 @@
 #include "platform/render/null_backend.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/scene/guard.h"
 #include "platform/storage/preferences.h"
 
 #include <SDL.h>
@@ -188,7 +189,7 @@ bool Application::Frame() {
   world_->Step(dt);
   Audio::Update(dt);
   Preferences::Default().Flush();
-  if (frameDone_) frameDone_(*this);
+  if (frameDone_) Guard([this] { frameDone_(*this); });
   if (!screenshot_.empty() && gl_) {
     screenshotWritten_ = gl_->CaptureScreen(screenshot_);
     if (screenshotWritten_) Log::Info("Screenshot written to " + screenshot_.string());

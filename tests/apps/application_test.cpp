@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace Engine {
@@ -157,6 +158,26 @@ TEST_F(ApplicationTest, TheScreenFollowsTheWindowAndIgnoresMinimising) {
   app.Resized(0, 0); // minimised: keep the last real size
   EXPECT_EQ(Screen::Width(), 1280);
   EXPECT_EQ(heard, 1);
+}
+
+} // namespace
+} // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST_F(ApplicationTest, AThrowingFrameCallbackIsLoggedAndTheLoopGoesOn) {
+  Application app(Headless(3));
+  ASSERT_TRUE(app.Start());
+  int calls = 0;
+  app.OnFrameDone([&calls](Application&) {
+    ++calls;
+    throw std::runtime_error("driver failed");
+  });
+  LogCapture log;
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "driver failed"));
 }
 
 } // namespace
