@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/camera/camera_shake.h"
+#include "game/camera/tutorial.h"
 #include "game/car/forklift_car.h"
 #include "game/car/normal_car.h"
 #include "game/level/game_manager.h"
@@ -358,6 +360,28 @@ TEST_P(ShippedLevel, DecorationsAndTheRouteHintAreInPlace) {
   }
   ASSERT_TRUE(manager->RoadTips);
   EXPECT_FALSE(manager->RoadTips->ActiveSelf()) << "the hint shows only when asked for";
+}
+
+TEST_P(ShippedLevel, TheCameraShakesAndTheFirstLevelShowsTheHand) {
+  ASSERT_TRUE(manager->gameCamera);
+  EXPECT_TRUE(manager->gameCamera->GetComponent<Game::CameraShake>()) << "a crash shakes the level camera";
+  EXPECT_EQ(Game::CameraShake::Ins(), manager->gameCamera->GetComponent<Game::CameraShake>());
+  const auto tutorials = All<Game::Tutorial>(World());
+  if (GetParam() != 1) {
+    EXPECT_TRUE(tutorials.empty());
+    return;
+  }
+  ASSERT_EQ(tutorials.size(), 1u);
+  const Game::Tutorial& tutorial = *tutorials.front();
+  ASSERT_TRUE(tutorial.Img);
+  EXPECT_TRUE(tutorial.PointImg);
+  ASSERT_GE(tutorial.Points.size(), 2u);
+  for (const auto& point : tutorial.Points) EXPECT_TRUE(point);
+  // It shows the car to touch first, and ends on that car's spot.
+  const CarBase* first = manager->carBases.front().Get();
+  const Vector3 start = tutorial.Points.front()->Position(), end = tutorial.Points.back()->Position();
+  EXPECT_NEAR(Vector3::Distance(start, first->GetTransform().Position()), 0.0f, 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(end, first->roadEndPoint->GetTransform().Position()), 0.0f, 1e-3f);
 }
 
 TEST_P(ShippedLevel, TheStoredSolutionDrawsEveryCarToItsOwnSpot) {

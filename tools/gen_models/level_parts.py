@@ -215,13 +215,49 @@ def camera_object(f):
     position = (0, CAMERA_DISTANCE * math.sin(tilt), -CAMERA_DISTANCE * math.cos(tilt))
     camera = f.comp("Camera", orthographic=True, orthographicSize=14, nearClipPlane=0.3, farClipPlane=100,
                     backgroundColor=GRASS_COLOUR)
+    # The level manager shakes it on a crash.
+    shake = f.comp("CameraShake", quake=0.2)
     return f.obj("Main Camera", tag="MainCamera", position=position, rotation=(CAMERA_TILT, 0, 0),
-                 components=[camera])
+                 components=[camera, shake])
 
 
 def light_object(f):
     return f.obj("Directional Light", rotation=(50, -30, 0),
                  components=[f.comp("Light", lightType=0, intensity=1.0, color=(1.0, 0.97, 0.9))])
+
+
+def effect_manager_object(f):
+    """Plays the cars' and spots' effects (smoke, crash, park)."""
+    return f.obj("EffectManager", components=[f.comp("EffectManager")])
+
+
+def hand_parts(f):
+    """A white pointing hand seen from the level camera: the finger points up the screen (+z) with
+    its tip HAND_LIFT above the object's origin, the fist and the cuff below it on the screen."""
+    white, cuff = (0.97, 0.97, 0.95), (0.25, 0.55, 0.95)
+    y = HAND_LIFT
+    return [
+        primitive(f, "Finger", "Capsule", (0.2, 0.85, 0.2), (0, y, -0.38), white, rotation=(90, 0, 0)),
+        primitive(f, "Fist", "RoundedBox", (0.62, 0.34, 0.6), (0.04, y - 0.04, -0.98), white, rounding=0.7),
+        primitive(f, "Knuckles", "Capsule", (0.2, 0.5, 0.22), (0.14, y + 0.02, -0.66), white, rotation=(0, 0, 90)),
+        primitive(f, "Thumb", "Capsule", (0.17, 0.5, 0.17), (-0.3, y + 0.02, -0.82), white, rotation=(90, -25, 0)),
+        primitive(f, "Cuff", "Cylinder", (0.62, 0.22, 0.4), (0.04, y - 0.04, -1.38), cuff, rotation=(90, 0, 0)),
+    ]
+
+
+HAND_LIFT = 1.0
+
+
+def tutorial_object(f, points, marker_at):
+    """The tutorial hand: loops from point to point (world (x, z) pairs) while the level waits; the
+    marker is a ring round the car to touch first."""
+    hand = f.obj("Hand", position=(points[0][0], 0, points[0][1]), scale=(1.5, 1.5, 1.5), children=hand_parts(f))
+    marker = f.obj("Marker", position=(marker_at[0], 0, marker_at[1]),
+                   children=[primitive(f, "Ring", "Cylinder", (2.8, 0.02, 2.8), (0, 0.03, 0), (1.0, 0.9, 0.35),
+                                       shader="Unlit/Color", segments=32)])
+    stops = [f.obj(f"Point{i}", position=(x, 0, z)) for i, (x, z) in enumerate(points)]
+    tutorial = f.comp("Tutorial", Img=ref(hand), PointImg=ref(marker), Points=[ref(p) for p in stops])
+    return f.obj("Tutorial", components=[tutorial], children=[hand, marker] + stops)
 
 
 def manager_object(f, camera, tips):
