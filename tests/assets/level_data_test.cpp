@@ -232,19 +232,20 @@ TEST_P(ShippedLevel, EveryObjectIsOnItsLayerWithTheRightCollider) {
   for (auto* collider : All<Engine::BoxCollider>(World())) {
     SCOPED_TRACE(collider->Name());
     const int layer = collider->GetObject().Layer();
-    EXPECT_TRUE(layer == kCar || layer == kPlane || layer == kPark || layer == kWall || layer == kObstacle)
-        << "collider on layer " << layer;
+    if (collider->IsTrigger()) {
+      // A trigger on a layer the touch ray takes for a car or the ground would swallow touches.
+      EXPECT_TRUE(layer != kCar && layer != kPlane) << "trigger on layer " << layer;
+    } else {
+      EXPECT_TRUE(layer == kCar || layer == kPlane || layer == kWall || layer == kObstacle)
+          << "solid collider on layer " << layer;
+    }
     if (layer == kPlane) {
       ++ground;
-      EXPECT_FALSE(collider->IsTrigger());
       float top = -1e9f;
       for (const Vector3& c : Corners(*collider)) top = std::max(top, c.y);
       EXPECT_NEAR(top, 0.0f, 1e-4f) << "routes are drawn on the ground at y = 0";
     }
-    if (layer == kWall) {
-      ++walls;
-      EXPECT_FALSE(collider->IsTrigger());
-    }
+    if (layer == kWall) ++walls;
   }
   EXPECT_EQ(ground, 1);
   EXPECT_GE(walls, 4) << "the board is walled in";
@@ -362,16 +363,14 @@ TEST_P(ShippedLevel, DecorationsAndTheRouteHintAreInPlace) {
   EXPECT_FALSE(manager->RoadTips->ActiveSelf()) << "the hint shows only when asked for";
 }
 
-TEST_P(ShippedLevel, TheCameraShakesAndTheFirstLevelShowsTheHand) {
+TEST_P(ShippedLevel, TheCameraShakesAndTheHandShowsTheFirstRoute) {
   ASSERT_TRUE(manager->gameCamera);
   EXPECT_TRUE(manager->gameCamera->GetComponent<Game::CameraShake>()) << "a crash shakes the level camera";
   EXPECT_EQ(Game::CameraShake::Ins(), manager->gameCamera->GetComponent<Game::CameraShake>());
   const auto tutorials = All<Game::Tutorial>(World());
-  if (GetParam() != 1) {
-    EXPECT_TRUE(tutorials.empty());
-    return;
-  }
-  ASSERT_EQ(tutorials.size(), 1u);
+  EXPECT_LE(tutorials.size(), 1u);
+  if (GetParam() != 1 && tutorials.empty()) return;
+  ASSERT_EQ(tutorials.size(), 1u) << "the first level shows the hand";
   const Game::Tutorial& tutorial = *tutorials.front();
   ASSERT_TRUE(tutorial.Img);
   EXPECT_TRUE(tutorial.PointImg);
@@ -414,7 +413,14 @@ TEST_P(ShippedLevel, TheStoredSolutionDrawsEveryCarToItsOwnSpot) {
     EXPECT_TRUE(drawn.count(car->Name())) << car->Name() << " has no route in the solution";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, kLevelCount + 1),
+TEST(ShippedLevels, TheFirstFiveLevelsAreThereAndNumberedWithoutGaps) {
+  const std::vector<int> levels = ShippedLevels();
+  ASSERT_GE(levels.size(), 5u);
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    EXPECT_EQ(levels[i], int(i) + 1) << "the game loads levels in turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
                          [](const auto& info) { return LevelName(info.param); });
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_P(LevelReplay, TheStoredSolutionWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay,
-                         ::testing::Combine(::testing::Range(1, kLevelCount + 1), ::testing::Values(1, 4)),
+                         ::testing::Combine(::testing::ValuesIn(ShippedLevels()), ::testing::Values(1, 4)),
                          [](const auto& info) {
                            return LevelName(std::get<0>(info.param)) + "_" +
                                   std::to_string(std::get<1>(info.param)) + "FramesPerPoint";

@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,9 +30,24 @@
 
 namespace AssetsData {
 
-inline constexpr int kLevelCount = 5;
-
 inline std::filesystem::path AssetRoot() { return std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets"; }
+
+// The numbers of the shipped level scenes ("Scenes/Level_N.scene.json"), in order.
+inline std::vector<int> ShippedLevels() {
+  std::vector<int> levels;
+  const std::string prefix = "Level_", suffix = ".scene.json";
+  for (const auto& entry : std::filesystem::directory_iterator(AssetRoot() / "Scenes")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos && digits.size() < 6)
+      levels.push_back(std::stoi(digits));
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
 
 inline std::string LevelName(int n) { return "Level_" + std::to_string(n); }
 
