@@ -64,6 +64,59 @@ class ObjectFile:
         return c
 
 
+def read_template(path):
+    """The root object of a template file (comments at the start of a line are skipped)."""
+    with open(path, encoding="utf-8") as f:
+        lines = [line for line in f.read().splitlines() if not line.lstrip().startswith("//")]
+    roots = json.loads("\n".join(lines))["objects"]
+    if len(roots) != 1:
+        raise ValueError(f"{path}: a template holds exactly one root object")
+    return roots[0]
+
+
+def inline(f, root, name=None, position=None, rotation=None, fields=None):
+    """A copy of a template's root object for a scene file: every local id renumbered by f (and
+    every {"ref": id} inside with it), placed at position and rotation, with the given component
+    fields ({component type: {field: value}}) set on top of the template's."""
+    ids = {}
+
+    def renumber(o):
+        if "id" in o:
+            ids[o["id"]] = f.new_id()
+        for c in o.get("components", []):
+            if "id" in c:
+                ids[c["id"]] = f.new_id()
+        for child in o.get("children", []):
+            renumber(child)
+
+    def remap(value):
+        if isinstance(value, dict):
+            if set(value) == {"ref"}:
+                return {"ref": ids[value["ref"]]}
+            return {k: (ids[v] if k == "id" else remap(v)) for k, v in value.items()}
+        if isinstance(value, list):
+            return [remap(v) for v in value]
+        return value
+
+    renumber(root)
+    copy = remap(root)
+    if name:
+        copy["name"] = name
+    if position is not None or rotation is not None:
+        transform = dict(copy.get("transform", {}))
+        if position is not None:
+            transform["position"] = r(position)
+        if rotation is not None:
+            transform["rotation"] = r(rotation)
+        copy["transform"] = transform
+    for type_name, values in (fields or {}).items():
+        matches = [c for c in copy.get("components", []) if c["type"] == type_name]
+        if not matches:
+            raise ValueError(f"{root.get('name')}: no {type_name} component to set fields on")
+        matches[0].setdefault("fields", {}).update({k: r(v) for k, v in values.items()})
+    return copy
+
+
 def ref(thing):
     """A reference to an object or component made by the same ObjectFile."""
     return {"ref": thing["id"]}

@@ -1,4 +1,4 @@
-"""Props, obstacles, effects, the effect manager and the tutorial hand as data. Shared by the
+"""Props, obstacles, effects and the effect manager as data. Shared by the
 templates (gen_props writes them under Prefabs/Props, Prefabs/Obstacles and Prefabs/Effects) and
 the level scenes that place them.
 
@@ -123,7 +123,7 @@ def wall_holder(f, name, position, size):
     up, so a wall of size[1] stands on the ground) and lowered to -13 (under the ground)."""
     width, height, depth = size
     local = (width, height * 10, depth)
-    wall = f.obj("Wall", position=(0, 10 * height / 2, 0), layer=lp.WALL,
+    wall = f.obj("Wall", position=(0, 10, 0), layer=lp.WALL,
                  components=[f.comp("BoxCollider", center=(0, 0, 0), size=local)],
                  children=[prim(f, "Block", "Box", local, (0, 0, 0), BUTTON_COLOUR, layer=lp.WALL),
                            prim(f, "Cap", "Box", (width + 0.02, 0.6, depth + 0.02), (0, local[1] / 2, 0),
@@ -246,32 +246,9 @@ def obstacle_column(f, name="ObstacleColumn", position=(0, 0, 0), yaw=0.0, trigg
 
 # ---- level helpers ----
 
-def effect_manager_component(f):
-    return f.comp("EffectManager")
-
-
-def camera_shake_component(f):
-    return f.comp("CameraShake")
-
-
-def tutorial_object(f, points, hand_start=None):
-    """The tutorial hand (a pointing finger above the ground), its marker ring at the start of the
-    route, and the points it visits."""
-    start = hand_start or points[0]
-    hand = f.obj("Hand", position=(start[0], 1.2, start[1]), children=[
-        lp.primitive(f, "Palm", "RoundedBox", (0.5, 0.2, 0.55), (0, 0.35, -0.2), COLOURS["white"], rounding=0.6,
-                     segments=12),
-        lp.primitive(f, "Finger", "Capsule", (0.16, 0.6, 0.16), (0, 0.25, 0.18), COLOURS["white"],
-                     rotation=(-60, 0, 0), segments=10),
-    ])
-    marker = f.obj("Marker", position=(points[0][0], 0.03, points[0][1]), children=[
-        lp.primitive(f, "Ring", "Cylinder", (1.4, 0.02, 1.4), (0, 0, 0), (1, 1, 1), shader="Unlit/Color", segments=28),
-        lp.primitive(f, "Inner", "Cylinder", (1.1, 0.03, 1.1), (0, 0, 0), PAINTS["R"], shader="Unlit/Color",
-                     segments=28),
-    ])
-    point_objects = [f.obj(f"Point{i}", position=(p[0], 1.2, p[1])) for i, p in enumerate(points)]
-    tutorial = f.comp("Tutorial", Img=ref(hand), PointImg=ref(marker), Points=[ref(p) for p in point_objects])
-    return f.obj("Tutorial", components=[tutorial], children=[hand, marker] + point_objects)
+def effect_manager_object(f):
+    """The scene's effect manager; it makes the "EffectPool" object when it wakes."""
+    return f.obj("EffectManager", components=[f.comp("EffectManager")])
 
 
 # ---- effects ----
