@@ -548,7 +548,11 @@ void GlRenderBackend::BeginFrame(const FrameInfo& frame) {
   s.screenHeight = frame.screenHeight;
   s.currentProgram = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_CULL_FACE); // meshes come in either winding; both sides are drawn
+  // Front faces wind clockwise as the viewer sees them; back faces are skipped (half the
+  // rasterising for closed solids).
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -612,6 +616,7 @@ void GlRenderBackend::DrawPass(const CameraPass& pass) {
   const Vector3 camRight(r0.x, r0.y, r0.z), camUp(r1.x, r1.y, r1.z);
 
   bool blending = false;
+  bool frontFlipped = false;
   glDisable(GL_BLEND);
   for (const DrawItem& item : pass.items) {
     const Program kind = item.particles ? Program::Particles : ProgramFor(*item.material);
@@ -684,6 +689,12 @@ void GlRenderBackend::DrawPass(const CameraPass& pass) {
     const auto [byteOffset, count] = g->subMeshes[std::size_t(item.subMesh)];
     if (count == 0) continue;
     glUniformMatrix4fv(p.model, 1, GL_FALSE, item.localToWorld.Data());
+    // A mirroring placement (negative scale) turns the winding round.
+    const bool mirrored = item.localToWorld.Determinant() < 0.0f;
+    if (mirrored != frontFlipped) {
+      frontFlipped = mirrored;
+      glFrontFace(mirrored ? GL_CCW : GL_CW);
+    }
     if (kind == Program::Lit) {
       const Matrix4x4 nm = item.localToWorld.Inverse().Transpose();
       const float n3[9] = {nm.m[0][0], nm.m[0][1], nm.m[0][2], nm.m[1][0], nm.m[1][1],
@@ -701,6 +712,7 @@ void GlRenderBackend::DrawPass(const CameraPass& pass) {
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);
   glDisable(GL_SCISSOR_TEST);
   if (pass.target) glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
