@@ -169,6 +169,20 @@ TEST_F(GlBackendTest, NearerOpaqueWinsWhateverTheDrawOrder) {
   EXPECT_TRUE(Near(At(32, 32), {255, 0, 0})) << Text(At(32, 32));
 }
 
+TEST_F(GlBackendTest, BackFacesAreSkippedAndMirroredObjectsStillShow) {
+  // Wound the other way round: its back is towards the camera.
+  auto reversed = Quad(-1, -1, 0, 1);
+  const std::uint32_t back[] = {0, 2, 1, 0, 3, 2};
+  reversed->SetTriangles(back);
+  Add("Back", reversed, Colored("Unlit/Color", Color(1, 0, 0, 1)));
+  // Mirrored by a negative scale: still facing the camera.
+  auto& mirrored = Add("Mirrored", Quad(-1, -1, 0, 1), Colored("Unlit/Color", Color(0, 1, 0, 1)));
+  mirrored.GetTransform().SetLocalScale({-1, 1, 1}); // now covers the right half
+  Draw();
+  EXPECT_TRUE(Near(At(16, 32), {0, 0, 0})) << Text(At(16, 32));
+  EXPECT_TRUE(Near(At(48, 32), {0, 255, 0})) << Text(At(48, 32));
+}
+
 TEST_F(GlBackendTest, LitSurfacesFollowTheLight) {
   Add("Lit", Quad(-1, -1, 1, 1), Colored("Lit/Simple", Color::White()));
   SceneObject& sun = world->CreateObject("Sun");
