@@ -1,5 +1,8 @@
 #include "game/seams/seams.h"
 
+#include "game/camera/camera_shake.h"
+#include "game/effects/effect_manager.h"
+
 #include "platform/scene/guard.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -24,13 +27,34 @@ void Install(Hooks hooks) { Storage() = std::move(hooks); }
 void Reset() { Storage() = Hooks{}; }
 
 void PlayEffect(std::string_view effectName, Engine::Vector3 position, Engine::Transform* parent) {
-  CallIfSet(Storage().playEffect, effectName, position, parent);
+  if (Storage().playEffect) {
+    CallIfSet(Storage().playEffect, effectName, position, parent);
+    return;
+  }
+  if (FX::EffectManager* effects = FX::EffectManager::Ins())
+    Engine::Guard([&] { effects->PlayEffect(effectName, position, parent); });
 }
-void ShakeCamera(float seconds, float amplitude) { CallIfSet(Storage().shakeCamera, seconds, amplitude); }
+
+void ShakeCamera(float seconds, float amplitude) {
+  if (Storage().shakeCamera) {
+    CallIfSet(Storage().shakeCamera, seconds, amplitude);
+    return;
+  }
+  if (CameraShake* shaker = CameraShake::Ins()) shaker->ShakeFor(seconds, amplitude);
+}
 void PlaySfx(std::string_view clip) { CallIfSet(Storage().playSfx, clip); }
 void Vibrate() { CallIfSet(Storage().vibrate); }
+void GetTempCoin() { CallIfSet(Storage().getTempCoin); }
+void GetTempKey() { CallIfSet(Storage().getTempKey); }
 void ResetTempCoin() { CallIfSet(Storage().resetTempCoin); }
 void ResetTempKey() { CallIfSet(Storage().resetTempKey); }
+
+std::optional<int> RePlayNum() {
+  if (!Storage().rePlayNum) return std::nullopt;
+  std::optional<int> count;
+  Engine::Guard([&] { count = Storage().rePlayNum(); });
+  return count;
+}
 void ShowGamePassDialog() { CallIfSet(Storage().showGamePassDialog); }
 
 void DespawnCarModel(Engine::SceneObject& model) {

@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace Engine {
@@ -17,18 +18,25 @@ class Transform;
 namespace Game::Seams {
 
 struct Hooks {
-  // An effect by resource name at a world position; attached to parent when one is given.
+  // An effect by resource name at a world position; attached to parent when one is given. Not
+  // installed: the scene's effect manager (FX::EffectManager::Ins()) plays it, when there is one.
   std::function<void(std::string_view effectName, Engine::Vector3 position, Engine::Transform* parent)>
       playEffect;
   // A camera shake of seconds with an amplitude in units (ignored by the shaker while one runs).
+  // Not installed: the level camera's shaker (Game::CameraShake::Ins()), when there is one.
   std::function<void(float seconds, float amplitude)> shakeCamera;
   // A sound effect by resource path ("Audio/Crash").
   std::function<void(std::string_view clip)> playSfx;
   // A short device vibration.
   std::function<void()> vibrate;
-  // The progress store's attempt pickups back to 0.
+  // The progress store's attempt pickups: a coin (+2) and a key (+1) picked up, and back to 0.
+  std::function<void()> getTempCoin;
+  std::function<void()> getTempKey;
   std::function<void()> resetTempCoin;
   std::function<void()> resetTempKey;
+  // The progress store's count of passes through all levels. Not installed means there is no
+  // client (and so no progress store).
+  std::function<int()> rePlayNum;
   // Opens the level-complete dialog.
   std::function<void()> showGamePassDialog;
   // Hands a car's old model to the car pool. Without a pool the model is destroyed (which is also
@@ -50,8 +58,12 @@ void PlayEffect(std::string_view effectName, Engine::Vector3 position, Engine::T
 void ShakeCamera(float seconds, float amplitude);
 void PlaySfx(std::string_view clip);
 void Vibrate();
+void GetTempCoin();
+void GetTempKey();
 void ResetTempCoin();
 void ResetTempKey();
+// nullopt when there is no client.
+std::optional<int> RePlayNum();
 void ShowGamePassDialog();
 void DespawnCarModel(Engine::SceneObject& model);
 // 1 when no hook is installed.
