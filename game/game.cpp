@@ -4,6 +4,7 @@
 #include "game/car/forklift_car.h"
 #include "game/car/normal_car.h"
 #include "game/level/game_manager.h"
+#include "game/props/register.h"
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
 #include "game/seams/effect_mount_point.h"
@@ -20,6 +21,7 @@ void RegisterGame() {
   Engine::LayerMask::SetLayerName(LayerObstacle, "Obstacle");
   Engine::Reflection::RegisterAll<GameManager, Car::CarBase, Car::NormalCar, Car::ForkliftCar, Road::RoadBase,
                                   Road::RoadEndPoint, FX::EffectMountPoint>();
+  RegisterProps();
 }
 
 } // namespace Game
