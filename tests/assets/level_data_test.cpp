@@ -14,6 +14,7 @@
 #include "game/camera/tutorial.h"
 #include "game/car/forklift_car.h"
 #include "game/car/normal_car.h"
+#include "game/effects/effect_manager.h"
 #include "game/level/game_manager.h"
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
@@ -201,6 +202,7 @@ TEST_P(ShippedLevel, LoadsWithoutComplaintAndWakesTheManagerFirst) {
   ASSERT_FALSE(roots.empty());
   EXPECT_EQ(roots.front(), &manager->GetObject()) << "the manager must wake before cars and spots";
   EXPECT_EQ(All<Game::GameManager>(World()).size(), 1u);
+  EXPECT_EQ(All<FX::EffectManager>(World()).size(), 1u) << "smoke, crash and park effects need it";
 }
 
 TEST_P(ShippedLevel, EveryObjectIsOnItsLayerWithTheRightCollider) {
