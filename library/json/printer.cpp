@@ -5,6 +5,9 @@
 
 #include "platform/core/culture.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace VelPlugin::Data::Json {
 
 using Detail::Access;
@@ -12,10 +15,45 @@ using Detail::Kind;
 
 namespace {
 
+// Output straight into a char buffer: every item asks once for the room it can need at most, so
+// the bytes themselves are stored without checks.
+class Sink {
+public:
+  explicit Sink(std::string& buffer) : buffer_(buffer) {
+    if (buffer_.size() < kStart) buffer_.resize(kStart);
+    base_ = buffer_.data();
+    cur = base_;
+    limit_ = base_ + buffer_.size();
+  }
+  void Need(std::size_t n) {
+    if (static_cast<std::size_t>(limit_ - cur) < n) [[unlikely]]
+      Grow(n);
+  }
+  std::string_view Text() const { return std::string_view(base_, static_cast<std::size_t>(cur - base_)); }
+
+  char* cur;
+
+private:
+  static constexpr std::size_t kStart = 4096;
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    const auto used = static_cast<std::size_t>(cur - base_);
+    std::size_t size = buffer_.size() * 2;
+    while (size - used < n) size *= 2;
+    buffer_.resize(size);
+    base_ = buffer_.data();
+    cur = base_ + used;
+    limit_ = base_ + size;
+  }
+
+  std::string& buffer_;
+  char* base_;
+  char* limit_;
+};
+
 // Prints a tree exactly as driving a fresh JsonWriter would, without its per-call checks.
 template <bool Pretty> class Printer {
 public:
-  explicit Printer(std::string& out) : out_(out) {}
+  explicit Printer(Sink& out) : out_(out) {}
 
   void Value(const JToken& t, int level) {
     switch (Access::KindOf(t)) {
@@ -26,50 +64,100 @@ public:
   }
 
 private:
+  static constexpr std::size_t kPiece = 4096; // longer texts are escaped in pieces of this size
+
+  // Room for a comma, a line feed and the indentation of level.
+  static std::size_t Lead(int level) { return Pretty ? static_cast<std::size_t>(level) + 2 : 1; }
+
   void Tabs(int level) {
-    if (Pretty && level > 0) out_.append(static_cast<std::size_t>(level), '\t');
+    if (Pretty && level > 0) {
+      std::memset(out_.cur, '\t', static_cast<std::size_t>(level));
+      out_.cur += level;
+    }
+  }
+
+  void Word(const char (&text)[5]) {
+    out_.Need(8);
+    std::memcpy(out_.cur, text, 4);
+    out_.cur += 4;
   }
 
   void String(std::string_view text) {
-    out_.push_back('"');
-    Detail::AppendEscaped(out_, text);
-    out_.push_back('"');
+    const char* p = text.data();
+    const char* end = p + text.size();
+    if (text.size() <= kPiece) {
+      out_.Need(Detail::EscapedRoom(text.size()) + 2);
+      *out_.cur++ = '"';
+      out_.cur = Detail::WriteEscaped(out_.cur, p, end, end);
+      *out_.cur++ = '"';
+      return;
+    }
+    out_.Need(1);
+    *out_.cur++ = '"';
+    while (p < end) {
+      const std::size_t n = std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - p));
+      out_.Need(Detail::EscapedRoom(n));
+      out_.cur = Detail::WriteEscaped(out_.cur, p, p + n, end);
+    }
+    out_.Need(1);
+    *out_.cur++ = '"';
   }
 
   void Scalar(const JToken& t) {
     switch (Access::KindOf(t)) {
     case Kind::String:
       if (Access::NullText(t))
-        out_.append("null");
+        Word("null");
       else
         String(Access::TextOf(t));
       return;
-    case Kind::Int: Detail::AppendInteger(out_, static_cast<std::int64_t>(Access::IntOf(t))); return;
-    case Kind::Long: Detail::AppendInteger(out_, Access::LongOf(t)); return;
-    case Kind::Float: Detail::AppendJsonNumber(out_, Access::FloatOf(t)); return;
-    case Kind::Double: Detail::AppendJsonNumber(out_, Access::DoubleOf(t)); return;
-    case Kind::Bool: out_.append(Access::BoolOf(t) ? "true" : "false"); return;
-    default: out_.append("null"); return;
+    case Kind::Int:
+      out_.Need(Detail::NumberRoom);
+      out_.cur = Detail::WriteInteger(out_.cur, static_cast<std::int64_t>(Access::IntOf(t)));
+      return;
+    case Kind::Long:
+      out_.Need(Detail::NumberRoom);
+      out_.cur = Detail::WriteInteger(out_.cur, Access::LongOf(t));
+      return;
+    case Kind::Float:
+      out_.Need(Detail::NumberRoom);
+      out_.cur = Detail::WriteJsonNumber(out_.cur, Access::FloatOf(t));
+      return;
+    case Kind::Double:
+      out_.Need(Detail::NumberRoom);
+      out_.cur = Detail::WriteJsonNumber(out_.cur, Access::DoubleOf(t));
+      return;
+    case Kind::Bool:
+      if (Access::BoolOf(t)) {
+        Word("true");
+      } else {
+        out_.Need(8);
+        std::memcpy(out_.cur, "false", 5);
+        out_.cur += 5;
+      }
+      return;
+    default: Word("null"); return;
     }
   }
 
   // level: the indentation of the line the container opens on.
   void Object(const JObject& o, int level) {
     if (level >= MaxDepth) Detail::FailDepth();
-    out_.push_back('{');
+    out_.Need(1);
+    *out_.cur++ = '{';
     const std::uint32_t n = Access::Size(o);
     const JObject::Slot* slots = Access::Slots(o);
     for (std::uint32_t i = 0; i < n; ++i) {
-      if (i) out_.push_back(',');
+      out_.Need(Lead(level + 1));
+      if (i) *out_.cur++ = ',';
       if (Pretty) {
-        out_.push_back('\n');
+        *out_.cur++ = '\n';
         Tabs(level + 1);
       }
       String(slots[i].key->View());
-      if (Pretty)
-        out_.append(": ", 2);
-      else
-        out_.push_back(':');
+      out_.Need(2);
+      *out_.cur++ = ':';
+      if (Pretty) *out_.cur++ = ' ';
       Value(*slots[i].value, level + 1);
     }
     Close('}', level);
@@ -77,13 +165,15 @@ private:
 
   void Array(const JArray& a, int level) {
     if (level >= MaxDepth) Detail::FailDepth();
-    out_.push_back('[');
+    out_.Need(1);
+    *out_.cur++ = '[';
     const std::uint32_t n = Access::Size(a);
     const JTokenPtr* items = Access::Items(a);
     for (std::uint32_t i = 0; i < n; ++i) {
-      if (i) out_.push_back(',');
+      out_.Need(Lead(level + 1));
+      if (i) *out_.cur++ = ',';
       if (Pretty) {
-        out_.push_back('\n');
+        *out_.cur++ = '\n';
         Tabs(level + 1);
       }
       Value(*items[i], level + 1);
@@ -92,29 +182,25 @@ private:
   }
 
   void Close(char bracket, int level) {
+    out_.Need(Lead(level));
     if (Pretty) {
-      out_.push_back('\n');
+      *out_.cur++ = '\n';
       Tabs(level);
     }
-    out_.push_back(bracket);
+    *out_.cur++ = bracket;
   }
 
-  std::string& out_;
+  Sink& out_;
 };
 
 // Prints into a buffer kept per thread, so a large text grows its buffer once rather than on
 // every print, and the result is one exact allocation.
 template <bool Pretty> std::string PrintTo(const JToken& t) {
   thread_local std::string buffer;
-  buffer.clear();
-  try {
-    Printer<Pretty>(buffer).Value(t, 0);
-  } catch (...) {
-    buffer.clear();
-    throw;
-  }
-  std::string out(buffer);
-  if (buffer.capacity() > (std::size_t{64} << 20)) std::string().swap(buffer); // keep no huge buffer
+  Sink sink(buffer);
+  Printer<Pretty>(sink).Value(t, 0);
+  std::string out(sink.Text());
+  if (buffer.size() > (std::size_t{64} << 20)) std::string().swap(buffer); // keep no huge buffer
   return out;
 }
 

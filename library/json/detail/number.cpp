@@ -298,77 +298,126 @@ template <class F, int P>
   return SlowDigits(value, P, digits, count);
 }
 
-[[gnu::always_inline]] inline void AppendGeneral(std::string& out, bool negative, const char* digits, int n,
-                                                 int exp, int precision) {
-  // Written straight into out: assembling in a local buffer and copying it out stalls on the
-  // byte-wise stores.
-  const std::size_t start = out.size();
-  out.resize(start + 48);
-  char* buf = out.data() + start;
-  int len = 0;
-  if (negative) buf[len++] = '-';
-  while (n > 1 && digits[n - 1] == '0') --n;
-  bool point = false;
-  if (exp > -5 && exp < precision) {
-    if (exp < 0) {
-      buf[len++] = '0';
-      buf[len++] = '.';
-      for (int i = 0; i < -exp - 1; ++i) buf[len++] = '0';
-      for (int i = 0; i < n; ++i) buf[len++] = digits[i];
-      point = true;
-    } else if (n <= exp + 1) {
-      for (int i = 0; i < n; ++i) buf[len++] = digits[i];
-      for (int i = n; i < exp + 1; ++i) buf[len++] = '0';
-    } else {
-      for (int i = 0; i <= exp; ++i) buf[len++] = digits[i];
-      buf[len++] = '.';
-      for (int i = exp + 1; i < n; ++i) buf[len++] = digits[i];
-      point = true;
-    }
-    if (!point) {
-      buf[len++] = '.';
-      buf[len++] = '0';
-    }
-  } else {
-    buf[len++] = digits[0];
-    if (n > 1) {
-      buf[len++] = '.';
-      for (int i = 1; i < n; ++i) buf[len++] = digits[i];
-    }
-    buf[len++] = 'E';
-    buf[len++] = exp < 0 ? '-' : '+';
-    int a = exp < 0 ? -exp : exp;
-    if (a >= 100) {
-      buf[len++] = static_cast<char>('0' + a / 100);
-      a %= 100;
-      buf[len++] = static_cast<char>('0' + a / 10);
-      buf[len++] = static_cast<char>('0' + a % 10);
-    } else {
-      buf[len++] = static_cast<char>('0' + a / 10);
-      buf[len++] = static_cast<char>('0' + a % 10);
-    }
-  }
-  out.resize(start + static_cast<std::size_t>(len));
+// Seven digits of v < 10^7, leading zeros included.
+inline void SevenDigits(std::uint32_t v, char* d) {
+  const std::uint32_t hi = v / 10000;
+  const std::uint32_t lo = v % 10000;
+  d[0] = static_cast<char>('0' + hi / 100);
+  std::memcpy(d + 1, kDigitPairs + (hi % 100) * 2, 2);
+  std::memcpy(d + 3, kDigitPairs + (lo / 100) * 2, 2);
+  std::memcpy(d + 5, kDigitPairs + (lo % 100) * 2, 2);
 }
 
-void AppendUnsigned(std::string& out, bool negative, std::uint64_t v) {
-  char buf[24];
-  char* p = buf + sizeof buf;
+// A float from 10^-6 up to 10^7 times the power of ten that brings it to seven integer digits is
+// exact in a double (24 significant bits times 5^s with s <= 12), so the rounding to seven digits,
+// halves to even, is decided exactly. False outside that range.
+inline bool ExactFloatDigits(float value, std::uint32_t bits, char* d, int& k) {
+  const int e2 = static_cast<int>((bits >> 23) & 0xFF) - 126; // value in [2^(e2-1), 2^e2)
+  int kk = ((e2 - 1) * 78913) >> 18;                          // the decimal exponent, or one off
+  int s = 6 - kk;
+  if (s < 0 || s > 12) return false;
+  const double v = static_cast<double>(value);
+  double y = v * kPow10D[s];
+  if (y >= 1e7) {
+    if (--s < 0) return false;
+    ++kk;
+    y = v * kPow10D[s];
+  } else if (y < 1e6) {
+    if (++s > 12) return false;
+    --kk;
+    y = v * kPow10D[s];
+  }
+  if (!(y >= 1e6 && y < 1e7)) return false;
+  auto n = static_cast<std::uint32_t>(y);
+  const double frac = y - static_cast<double>(n);
+  if (frac > 0.5 || (frac == 0.5 && (n & 1))) ++n;
+  if (n == 10000000) {
+    n = 1000000;
+    ++kk;
+  }
+  SevenDigits(n, d);
+  k = kk;
+  return true;
+}
+
+// General format of the digits d (count n after dropping trailing zeros; d holds at least 32 bytes,
+// '0' past the significant ones) with decimal exponent k, then ".0" when there is neither a point
+// nor an exponent. Whole blocks are copied, so up to 40 bytes past out are written.
+template <int P> inline char* EmitGeneral(char* out, bool negative, const char* d, int n, int k) {
+  if (negative) *out++ = '-';
+  if (k > -5 && k < P) {
+    if (k >= 0) {
+      // Integer digits, the point, then the fraction; with no fraction digit d[k + 1] is the '0'.
+      std::memcpy(out, d, 16);
+      std::memcpy(out + k + 2, d + k + 1, 16);
+      out[k + 1] = '.';
+      const int frac = n - k - 1;
+      return out + k + 2 + (frac > 0 ? frac : 1);
+    }
+    std::memcpy(out, "0.000000", 8);
+    std::memcpy(out + 1 - k, d, 16);
+    return out + 1 - k + n;
+  }
+  out[0] = d[0];
+  char* p = out + 1;
+  if (n > 1) {
+    *p = '.';
+    std::memcpy(p + 1, d + 1, 16);
+    p += n;
+  }
+  *p++ = 'E';
+  *p++ = k < 0 ? '-' : '+';
+  unsigned a = static_cast<unsigned>(k < 0 ? -k : k);
+  if (a >= 100) {
+    *p++ = static_cast<char>('0' + a / 100);
+    a %= 100;
+  }
+  std::memcpy(p, kDigitPairs + a * 2, 2);
+  return p + 2;
+}
+
+constexpr std::uint64_t kPow10Full[] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull,
+                                        10000000000000000ull,
+                                        100000000000000000ull,
+                                        1000000000000000000ull,
+                                        10000000000000000000ull};
+
+inline char* WriteUnsigned(char* out, std::uint64_t v) {
+  if (v < 10) {
+    *out = static_cast<char>('0' + v);
+    return out + 1;
+  }
+  // Digit count from the bit length, one too small at most.
+  int len = ((64 - __builtin_clzll(v)) * 1233) >> 12;
+  if (len < 20 && v >= kPow10Full[len]) ++len;
+  char* p = out + len;
   while (v >= 100) {
-    const unsigned i = static_cast<unsigned>(v % 100) * 2;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + (v % 100) * 2, 2);
     v /= 100;
-    *--p = kDigitPairs[i + 1];
-    *--p = kDigitPairs[i];
   }
   if (v >= 10) {
-    const unsigned i = static_cast<unsigned>(v) * 2;
-    *--p = kDigitPairs[i + 1];
-    *--p = kDigitPairs[i];
+    p -= 2;
+    std::memcpy(p, kDigitPairs + v * 2, 2);
   } else {
     *--p = static_cast<char>('0' + v);
   }
-  if (negative) *--p = '-';
-  out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+  return out + len;
 }
 
 } // namespace
@@ -383,6 +432,11 @@ namespace {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   if (field == 0) return SlowDigits(value, 7, digits, count);
+  int k;
+  if (ExactFloatDigits(value, bits, digits, k)) {
+    count = 7;
+    return k;
+  }
   return FastDigits<float, 7>(value, field - 126, digits, count);
 }
 
@@ -392,50 +446,64 @@ namespace {
   if (field == 0) return SlowDigits(value, 15, digits, count);
   return FastDigits<double, 15>(value, field - 1022, digits, count);
 }
+
+template <class F, int P> inline char* WriteNumber(char* out, F value) noexcept {
+  if (!std::isfinite(value)) {
+    std::memcpy(out, "null", 4);
+    return out + 4;
+  }
+  const bool negative = std::signbit(value);
+  if (value == 0) {
+    if (negative) {
+      std::memcpy(out, "-0.0", 4);
+      return out + 4;
+    }
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  char digits[32];
+  std::memset(digits, '0', sizeof digits);
+  int n = 0;
+  const int exp = DigitsOf(negative ? -value : value, digits, n);
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return EmitGeneral<P>(out, negative, digits, n, exp);
+}
+
+template <class F> inline void AppendNumber(std::string& out, F value) {
+  const std::size_t start = out.size();
+  out.resize(start + NumberRoom);
+  char* end = WriteJsonNumber(out.data() + start, value);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
 } // namespace
 
 int GeneralDigits(float value, char* digits, int& count) { return DigitsOf(value, digits, count); }
 int GeneralDigits(double value, char* digits, int& count) { return DigitsOf(value, digits, count); }
 
-void AppendJsonNumber(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out.append("null");
-    return;
+char* WriteJsonNumber(char* out, float value) noexcept { return WriteNumber<float, 7>(out, value); }
+char* WriteJsonNumber(char* out, double value) noexcept { return WriteNumber<double, 15>(out, value); }
+
+char* WriteInteger(char* out, std::int64_t value) noexcept {
+  if (value < 0) {
+    *out++ = '-';
+    return WriteUnsigned(out, 0 - static_cast<std::uint64_t>(value));
   }
-  const bool negative = std::signbit(value);
-  if (value == 0) {
-    out.append(negative ? "-0.0" : "0.0");
-    return;
-  }
-  char digits[32];
-  int n = 0;
-  const int exp = DigitsOf(negative ? -value : value, digits, n);
-  AppendGeneral(out, negative, digits, n, exp, 7);
+  return WriteUnsigned(out, static_cast<std::uint64_t>(value));
 }
 
-void AppendJsonNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out.append("null");
-    return;
-  }
-  const bool negative = std::signbit(value);
-  if (value == 0) {
-    out.append(negative ? "-0.0" : "0.0");
-    return;
-  }
-  char digits[32];
-  int n = 0;
-  const int exp = DigitsOf(negative ? -value : value, digits, n);
-  AppendGeneral(out, negative, digits, n, exp, 15);
-}
+char* WriteInteger(char* out, std::uint64_t value) noexcept { return WriteUnsigned(out, value); }
+
+void AppendJsonNumber(std::string& out, float value) { AppendNumber(out, value); }
+void AppendJsonNumber(std::string& out, double value) { AppendNumber(out, value); }
 
 void AppendInteger(std::string& out, std::int64_t value) {
-  if (value < 0)
-    AppendUnsigned(out, true, 0 - static_cast<std::uint64_t>(value));
-  else
-    AppendUnsigned(out, false, static_cast<std::uint64_t>(value));
+  char buf[24];
+  out.append(buf, static_cast<std::size_t>(WriteInteger(buf, value) - buf));
 }
 
-void AppendInteger(std::string& out, std::uint64_t value) { AppendUnsigned(out, false, value); }
+void AppendInteger(std::string& out, std::uint64_t value) {
+  char buf[24];
+  out.append(buf, static_cast<std::size_t>(WriteInteger(buf, value) - buf));
+}
 
 } // namespace VelPlugin::Data::Json::Detail

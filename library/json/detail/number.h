@@ -33,6 +33,14 @@ void AppendJsonNumber(std::string& out, double value);
 void AppendInteger(std::string& out, std::int64_t value);
 void AppendInteger(std::string& out, std::uint64_t value);
 
+// The same texts written at out, which must have NumberRoom bytes of room (more than the text
+// needs: whole words are stored past its end). Return the end of the text.
+inline constexpr std::size_t NumberRoom = 48;
+char* WriteJsonNumber(char* out, float value) noexcept;
+char* WriteJsonNumber(char* out, double value) noexcept;
+char* WriteInteger(char* out, std::int64_t value) noexcept;
+char* WriteInteger(char* out, std::uint64_t value) noexcept;
+
 // Significant digits of a finite, non-zero, positive value rounded to precision digits (trailing
 // zeros dropped) and the decimal exponent of the first digit. Exposed for tests.
 int GeneralDigits(float value, char* digits, int& count);

@@ -2,6 +2,9 @@
 
 #include "platform/core/utf8.h"
 
+#include <algorithm>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -59,103 +62,133 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-inline void AppendUnit(std::string& out, unsigned unit) {
-  const char esc[6] = {'\\',
-                       'u',
-                       kHex[(unit >> 12) & 0xF],
-                       kHex[(unit >> 8) & 0xF],
-                       kHex[(unit >> 4) & 0xF],
-                       kHex[unit & 0xF]};
-  out.append(esc, 6);
+inline char* WriteUnit(char* out, unsigned unit) {
+  out[0] = '\\';
+  out[1] = 'u';
+  out[2] = kHex[(unit >> 12) & 0xF];
+  out[3] = kHex[(unit >> 8) & 0xF];
+  out[4] = kHex[(unit >> 4) & 0xF];
+  out[5] = kHex[unit & 0xF];
+  return out + 6;
 }
 
-// Whether the byte goes out unchanged.
-inline bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+// Bytes that go out unchanged: ASCII 32..126 apart from '"' and '\\'.
+struct PlainTable {
+  bool plain[256];
+  constexpr PlainTable() : plain() {
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+  }
+};
+constexpr PlainTable kPlain;
+
+// Whether any of the eight bytes of w needs escaping (exact as a yes/no answer).
+inline bool WordNeedsEscape(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t high = 0x8080808080808080ull;
+  auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & high; };
+  const std::uint64_t below = (w - ones * 0x20) & ~w & high; // a byte below 0x20
+  return ((w & high) | below | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\')) |
+          hasZero(w ^ (ones * 0x7F))) != 0;
+}
+
+// The escape for the byte or character at p (which is not plain); advances p.
+inline char* WriteSpecial(char* out, const unsigned char*& p, const unsigned char* end) {
+  const unsigned char c = *p;
+  if (c < 0x80) {
+    ++p;
+    char e;
+    switch (c) {
+    case '"': e = '"'; break;
+    case '\\': e = '\\'; break;
+    case '\b': e = 'b'; break;
+    case '\t': e = 't'; break;
+    case '\n': e = 'n'; break;
+    case '\f': e = 'f'; break;
+    case '\r': e = 'r'; break;
+    default: return WriteUnit(out, c);
+    }
+    out[0] = '\\';
+    out[1] = e;
+    return out + 2;
+  }
+  char32_t cp = 0;
+  const int len = DecodeMultiByte(p, end, cp);
+  if (len == 0) {
+    p += InvalidSubpartLength(p, end);
+    return WriteUnit(out, 0xFFFD);
+  }
+  p += len;
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out = WriteUnit(out, 0xD800 + static_cast<unsigned>(cp >> 10));
+    return WriteUnit(out, 0xDC00 + static_cast<unsigned>(cp & 0x3FF));
+  }
+  return WriteUnit(out, static_cast<unsigned>(cp));
+}
 
 } // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const unsigned char* run = p;
+char* WriteEscaped(char* out, const char*& text, const char* stopAt, const char* endAt) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* stop = reinterpret_cast<const unsigned char*>(stopAt);
+  const auto* end = reinterpret_cast<const unsigned char*>(endAt);
+  while (p < stop) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i slash = _mm_set1_epi8('\\');
     const __m128i low = _mm_set1_epi8(0x1F);
     const __m128i del = _mm_set1_epi8(0x7F);
-    while (end - p >= 16) {
+    while (stop - p >= 16) {
+      // Stored whole before looking: plain runs cost one store per sixteen bytes.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
       // Control characters: v <= 0x1F as unsigned, i.e. max(v, 0x1F) == 0x1F.
       const __m128i ctrl = _mm_cmpeq_epi8(_mm_max_epu8(v, low), low);
       const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
                                            _mm_or_si128(ctrl, _mm_cmpeq_epi8(v, del)));
       const int mask = _mm_movemask_epi8(special) | _mm_movemask_epi8(v);
       if (mask) {
-        p += __builtin_ctz(static_cast<unsigned>(mask));
-        goto found;
+        const int at = __builtin_ctz(static_cast<unsigned>(mask));
+        p += at;
+        out += at;
+        goto special;
       }
       p += 16;
+      out += 16;
     }
 #endif
-    while (p < end && IsPlain(*p)) ++p;
+    if (stop - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (!WordNeedsEscape(w)) {
+        std::memcpy(out, &w, 8);
+        p += 8;
+        out += 8;
+        continue;
+      }
+    }
+    while (p < stop && kPlain.plain[*p]) *out++ = static_cast<char>(*p++);
+    if (p == stop) break;
 #if defined(__SSE2__)
-  found:
+  special:
 #endif
-    if (p != run) out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-    if (p == end) break;
-    const unsigned char c = *p;
-    switch (c) {
-    case '"':
-      out.append("\\\"");
-      ++p;
-      continue;
-    case '\\':
-      out.append("\\\\");
-      ++p;
-      continue;
-    case '\b':
-      out.append("\\b");
-      ++p;
-      continue;
-    case '\t':
-      out.append("\\t");
-      ++p;
-      continue;
-    case '\n':
-      out.append("\\n");
-      ++p;
-      continue;
-    case '\f':
-      out.append("\\f");
-      ++p;
-      continue;
-    case '\r':
-      out.append("\\r");
-      ++p;
-      continue;
-    default: break;
-    }
-    if (c < 0x80) {
-      AppendUnit(out, c);
-      ++p;
-      continue;
-    }
-    char32_t cp = 0;
-    const int len = DecodeMultiByte(p, end, cp);
-    if (len == 0) {
-      AppendUnit(out, 0xFFFD);
-      p += InvalidSubpartLength(p, end);
-      continue;
-    }
-    p += len;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      AppendUnit(out, 0xD800 + static_cast<unsigned>(cp >> 10));
-      AppendUnit(out, 0xDC00 + static_cast<unsigned>(cp & 0x3FF));
-    } else {
-      AppendUnit(out, static_cast<unsigned>(cp));
-    }
+    out = WriteSpecial(out, p, end);
+  }
+  text = reinterpret_cast<const char*>(p);
+  return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  // In pieces, so a long text needs no room for its worst case all at once.
+  constexpr std::size_t kPiece = 4096;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const std::size_t n = std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - p));
+    const std::size_t start = out.size();
+    out.resize(start + EscapedRoom(n));
+    char* e = WriteEscaped(out.data() + start, p, p + n, end);
+    out.resize(static_cast<std::size_t>(e - out.data()));
   }
 }
 

@@ -52,4 +52,13 @@ void AppendUtf8(std::string& out, char32_t cp);
 // ill-formed UTF-8).
 void AppendEscaped(std::string& out, std::string_view text);
 
+// Room WriteEscaped needs for n bytes of text: six output bytes per byte at most, plus slack for
+// whole-word stores and a last character that reaches past stop.
+constexpr std::size_t EscapedRoom(std::size_t n) { return 6 * n + 32; }
+
+// Writes the text from p up to stop as AppendEscaped does, at out (EscapedRoom(stop - p) bytes of
+// room); end is where the text really ends, so a character that starts before stop is written
+// whole. Advances p and returns the new end of the output.
+char* WriteEscaped(char* out, const char*& p, const char* stop, const char* end) noexcept;
+
 } // namespace VelPlugin::Data::Json::Detail
