@@ -114,7 +114,11 @@ void PropsSpeedUp::PlayTriggerEffect() {
       .OnComplete([this] { GetObject().SetActive(false); });
 }
 
-void PropsSpeedUp::ResetProps() { GetObject().SetActive(true); }
+void PropsSpeedUp::ResetProps() {
+  GetObject().SetActive(true);
+  // Disabling stopped its turning.
+  StartSpin(KeyTurn, KeyTurnSeconds);
+}
 
 void PropsSpeedUp::OnDisable() {
   sequence_.Kill();
