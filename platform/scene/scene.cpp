@@ -13,6 +13,9 @@ using Detail::CoreOf;
 using Record = Detail::WorldCore::SceneRecord;
 
 namespace {
+// Loads that woken scenes may ask for, one after another, before a blocking load returns.
+constexpr int MaxChainedLoads = 64;
+
 Record* RecordOf(World* world, std::uint32_t id) { return world ? CoreOf(*world).FindScene(id) : nullptr; }
 } // namespace
 
@@ -127,7 +130,13 @@ bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     return true;
   }
   const bool ok = Apply(load);
-  ApplyDueLoads(core.clock.FrameCount()); // loads asked for by the new scene's wake hooks
+  // Loads asked for by the new scene's wake hooks, and by theirs in turn, up to a limit.
+  int rounds = 0;
+  while (ApplyDueLoads(core.clock.FrameCount()))
+    if (++rounds == MaxChainedLoads) {
+      Log::Warning("LoadScene: woken scenes kept loading more scenes; the rest waits for the next frame");
+      break;
+    }
   return ok;
 }
 
@@ -144,17 +153,17 @@ void SceneManager::DropPending() {
 }
 
 bool SceneManager::ApplyDueLoads(std::uint64_t frame) {
-  bool any = false;
-  while (true) {
-    auto it = std::find_if(pending_.begin(), pending_.end(),
-                           [frame](const PendingLoad& p) { return p.notBeforeFrame <= frame; });
-    if (it == pending_.end()) break;
-    PendingLoad load = std::move(*it);
-    pending_.erase(it);
-    Apply(load);
-    any = true;
+  std::vector<PendingLoad> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->notBeforeFrame <= frame) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
   }
-  return any;
+  for (const PendingLoad& load : due) Apply(load);
+  return !due.empty();
 }
 
 bool SceneManager::Apply(const PendingLoad& load) {
@@ -169,6 +178,14 @@ bool SceneManager::Apply(const PendingLoad& load) {
     return false;
   }
   const SceneSource source = found->source; // the build may register more sources
+  bool checked = true;
+  if (source.check) Guard([&] { checked = source.check(load.name); });
+  if (!checked) {
+    Log::Error("LoadScene: the scene \"" + load.name + "\" could not be built; the loaded scenes stay");
+    if (load.operation) load.operation->Complete(false, Scene());
+    applying_ = wasApplying;
+    return false;
+  }
   Record& record = core.NewScene(load.name);
   const std::uint32_t id = record.id;
   if (load.mode == LoadSceneMode::Single) {
@@ -192,6 +209,19 @@ bool SceneManager::Apply(const PendingLoad& load) {
     SceneBuilder builder(world_, Scene(world_, id), load.name);
     Guard([&] { ok = source.build(load.name, builder); });
     core.buildTargetScene = previousTarget;
+    if (!ok) {
+      // Not a loaded scene: what the source made goes before anything of it wakes.
+      if (Record* failed = core.FindScene(id)) {
+        failed->loaded = false;
+        const std::vector<SceneObject*> roots = failed->roots;
+        for (SceneObject* root : roots)
+          if (!root->IsDestroyed()) core.DestroyObjectNow(*root);
+      }
+      if (core.activeSceneId == id) {
+        const auto loaded = core.LoadedScenes();
+        core.activeSceneId = loaded.empty() ? 0 : loaded.front()->id;
+      }
+    }
   } // the new objects wake here, in creation order
   const Scene scene(world_, id);
   if (!ok) {

@@ -76,10 +76,13 @@ private:
 };
 
 // Where scenes come from: the data loader registers one that reads scene files; tests register
-// code-built scenes. exists must be cheap; build returns false when the scene could not be built.
+// code-built scenes. exists must be cheap; build returns false when the scene could not be built
+// (whatever it made by then is thrown away unwoken). check, when set, runs before a load replaces
+// anything: false (the source logs why) fails the load and leaves the loaded scenes as they are.
 struct SceneSource {
   std::function<bool(std::string_view name)> exists;
   std::function<bool(std::string_view name, SceneBuilder& builder)> build;
+  std::function<bool(std::string_view name)> check;
 };
 
 class SceneLoadOperation : public AsyncOperation {
@@ -173,7 +176,8 @@ private:
   const Source* FindSource(std::string_view name) const;
   // At teardown: pending operations end as failed, without callbacks.
   void DropPending();
-  // Applies the loads that are due; true if any was applied.
+  // Applies the loads that were due when called (not those their wake hooks ask for, so a scene
+  // that loads itself cannot hang a frame); true if any was applied.
   bool ApplyDueLoads(std::uint64_t frame);
   bool Apply(const PendingLoad& load);
   bool applying_ = false;

@@ -510,8 +510,8 @@ void WorldCore::ProcessDestruction() {
     }
     if (destroyQueue.empty() && loads) scenes.ApplyDueLoads(clock.FrameCount());
   }
-  Log::Warning(
-      "World: destruction went on for too many rounds this frame; the rest waits for the next frame");
+  Log::Warning("World: destruction and scene loads went on for too many rounds this frame; the rest waits "
+               "for the next frame");
 }
 
 void WorldCore::FreeGraveyard() {

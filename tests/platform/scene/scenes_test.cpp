@@ -185,16 +185,66 @@ TEST_F(Scenes, UnknownSceneIsALoggedErrorAndTheAsyncOperationFails) {
 }
 
 TEST_F(Scenes, SourceThatFailsToBuildFailsTheLoadWithoutNotification) {
-  SceneSource broken;
-  broken.exists = [](std::string_view n) { return n == "Broken"; };
-  broken.build = [](std::string_view, SceneBuilder& b) {
-    b.CreateObject("half");
-    return false;
+  // A check that fails keeps what is loaded; a build that fails throws away what it made, unwoken.
+  struct Case {
+    const char* name;
+    bool checkPasses;
+    bool menuSurvives;
   };
-  scenes.RegisterSource(broken);
-  EXPECT_FALSE(h.LoadScene("Broken"));
-  EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "could not be built"));
-  EXPECT_TRUE(loaded.empty());
+  const Case cases[] = {
+      {"check fails", false, true},
+      {"build fails", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.LoadScene("Menu");
+    journal.Take();
+    loaded.clear();
+    h.Log().Clear();
+    SceneSource broken;
+    broken.exists = [](std::string_view n) { return n == "Broken"; };
+    broken.check = [&c](std::string_view) { return c.checkPasses; };
+    broken.build = [this](std::string_view, SceneBuilder& b) {
+      b.CreateObject("half").AddComponent<Probe>(journal, "half", false);
+      return false;
+    };
+    const auto id = scenes.RegisterSource(broken);
+    EXPECT_FALSE(h.LoadScene("Broken"));
+    EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "could not be built"));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(world.Find("half"), nullptr);
+    EXPECT_FALSE(journal.Has("half.Wake")) << "nothing of a failed scene wakes";
+    EXPECT_FALSE(scenes.GetSceneByName("Broken").IsValid()) << "a failed scene is not loaded";
+    EXPECT_EQ(world.Find("Menu-root") != nullptr, c.menuSurvives);
+    EXPECT_EQ(scenes.ActiveScene().Name(), c.menuSurvives ? "Menu" : "");
+
+    auto op = scenes.LoadSceneAsync("Broken");
+    ASSERT_TRUE(h.StepUntil([&] { return op->IsDone(); }, 3));
+    EXPECT_FALSE(op->Succeeded());
+    EXPECT_TRUE(loaded.empty());
+    scenes.RemoveSource(id);
+  }
+}
+
+TEST_F(Scenes, LoadsAskedForByWokenScenesFollowAtOnceUpToALimit) {
+  struct Loader : Component {
+    std::string next;
+    explicit Loader(std::string n) : next(std::move(n)) {}
+    void OnWake() override { GetWorld().Scenes().LoadScene(next); }
+  };
+  h.RegisterScene("Boot", [](SceneBuilder& b) { b.CreateObject("boot").AddComponent<Loader>("Menu"); });
+  ASSERT_TRUE(h.LoadScene("Boot"));
+  EXPECT_EQ(loaded, (Lines{"Boot", "Menu"}));
+  EXPECT_EQ(scenes.ActiveScene().Name(), "Menu");
+
+  // A scene that loads itself when it wakes must not hang the load or the frames after it.
+  h.RegisterScene("Loop", [](SceneBuilder& b) { b.CreateObject("loop").AddComponent<Loader>("Loop"); });
+  ASSERT_TRUE(h.LoadScene("Loop"));
+  EXPECT_TRUE(h.Log().Contains(LogLevel::Warning, "kept loading more scenes"));
+  h.Step(2);
+  EXPECT_EQ(scenes.LoadedSceneCount(), 1);
+  EXPECT_EQ(scenes.ActiveScene().Name(), "Loop");
+  EXPECT_EQ(world.FindObjectsOfType<Loader>().size(), 1u);
 }
 
 TEST_F(Scenes, NewestSourceWinsAndRemovedSourcesAreForgotten) {
