@@ -1,6 +1,7 @@
 #include "platform/assets/scene_files.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/assets/assets.h"
 #include "platform/assets/object_builder.h"
@@ -27,19 +28,15 @@ std::optional<std::filesystem::path> SceneFile(std::string_view sceneName) {
 
 } // namespace
 
-bool BuildScene(std::string_view text, std::string_view where, SceneBuilder& builder) {
-  std::string error;
-  auto parsed = ParseObjectFile(text, where, &error);
-  if (!parsed) {
-    Log::Error("Assets: " + std::string(where) + ": " + error);
-    return false;
-  }
+namespace {
+
+bool BuildParsed(const ObjectFile& parsed, std::string_view where, SceneBuilder& builder) {
   AssetsDetail::ObjectBuilder objects(std::string(where),
                                       [&builder](const std::string& name, Transform* parent) -> SceneObject& {
                                         return builder.CreateObject(name, parent);
                                       });
   try {
-    for (const ObjectDescription& root : parsed->Roots) objects.Build(root, nullptr);
+    for (const ObjectDescription& root : parsed.Roots) objects.Build(root, nullptr);
     objects.ApplyFields();
     return true;
   } catch (const std::exception& e) {
@@ -52,21 +49,57 @@ bool BuildScene(std::string_view text, std::string_view where, SceneBuilder& bui
   return false;
 }
 
-bool BuildSceneFile(std::string_view sceneName, SceneBuilder& builder) {
+std::optional<ObjectFile> Parse(std::string_view text, std::string_view where) {
+  std::string error;
+  auto parsed = ParseObjectFile(text, where, &error);
+  if (!parsed) Log::Error("Assets: " + std::string(where) + ": " + error);
+  return parsed;
+}
+
+// The scene file of that name, read, parsed and checked; nullopt (logged) when anything is wrong.
+std::optional<ObjectFile> ReadSceneFile(std::string_view sceneName) {
   auto file = SceneFile(sceneName);
   if (!file) {
     Log::Error("Assets: no scene file for \"" + std::string(sceneName) + "\"");
-    return false;
+    return std::nullopt;
   }
   auto text = ReadFile(*file);
-  if (!text) return false;
-  return BuildScene(*text, *SceneFilePath(sceneName), builder);
+  if (!text) return std::nullopt;
+  return Parse(*text, *SceneFilePath(sceneName));
+}
+
+} // namespace
+
+bool BuildScene(std::string_view text, std::string_view where, SceneBuilder& builder) {
+  auto parsed = Parse(text, where);
+  return parsed && BuildParsed(*parsed, where, builder);
+}
+
+bool BuildSceneFile(std::string_view sceneName, SceneBuilder& builder) {
+  auto parsed = ReadSceneFile(sceneName);
+  return parsed && BuildParsed(*parsed, parsed->Path, builder);
 }
 
 SceneManager::SourceId RegisterSceneFiles(SceneManager& scenes) {
+  // The check parses the file before a load replaces anything; the build that follows uses it.
+  struct Checked {
+    std::string name;
+    std::optional<ObjectFile> file;
+  };
+  auto checked = std::make_shared<Checked>();
   SceneSource source;
   source.exists = [](std::string_view name) { return SceneFile(name).has_value(); };
-  source.build = [](std::string_view name, SceneBuilder& builder) { return BuildSceneFile(name, builder); };
+  source.check = [checked](std::string_view name) {
+    checked->name = std::string(name);
+    checked->file = ReadSceneFile(name);
+    return checked->file.has_value();
+  };
+  source.build = [checked](std::string_view name, SceneBuilder& builder) {
+    std::optional<ObjectFile> parsed = std::move(checked->file);
+    checked->file.reset();
+    if (!parsed || checked->name != name) parsed = ReadSceneFile(name);
+    return parsed && BuildParsed(*parsed, parsed->Path, builder);
+  };
   return scenes.RegisterSource(std::move(source));
 }
 

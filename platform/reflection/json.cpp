@@ -88,6 +88,9 @@ std::optional<boost::json::value> ParseJson(std::string_view text, std::string* 
   boost::json::parse_options options;
   options.allow_comments = true;
   options.allow_trailing_commas = true;
+  // Deep enough for any real hierarchy (each level of children takes two), shallow enough for the
+  // recursive readers after the parser.
+  options.max_depth = MaxJsonDepth;
   boost::json::stream_parser parser({}, options);
   boost::system::error_code ec;
   std::size_t used = parser.write(text.data(), text.size(), ec);

@@ -32,8 +32,11 @@ std::optional<Variant> FromJson(const boost::json::value& json, std::string* err
 // SetMember from a JSON value; false (logged) when it does not convert.
 bool SetMember(Instance instance, std::string_view name, const boost::json::value& json);
 
-// Parses JSON text with comments and trailing commas allowed. nullopt on malformed text, with
-// "line L, column C: reason" in error.
+// Most levels of arrays and objects inside each other that ParseJson accepts.
+inline constexpr int MaxJsonDepth = 256;
+
+// Parses JSON text with comments and trailing commas allowed. nullopt on malformed text (or text
+// nested deeper than MaxJsonDepth), with "line L, column C: reason" in error.
 std::optional<boost::json::value> ParseJson(std::string_view text, std::string* error = nullptr);
 
 } // namespace Engine::Reflection

@@ -333,6 +333,40 @@ TEST_F(TemplateTest, MissingOrInvalidTemplatesGiveNothing) {
   EXPECT_EQ(world.ObjectCount(), 0);
 }
 
+TEST_F(TemplateTest, DeepHierarchiesLoadUpToTheNestingLimit) {
+  // Each level of children nests the JSON two deeper.
+  struct Case {
+    int levels;
+    bool loads;
+  };
+  const Case cases[] = {{100, true}, {200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < c.levels; ++i) text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf", "components": [{"type": "Probe", "fields": {"label": "leaf"}}]})";
+    for (int i = 0; i < c.levels; ++i) text += "]}";
+    text += "]}";
+    std::string error;
+    auto tpl = ObjectTemplate::Parse(text, "Deep", &error);
+    ASSERT_EQ(tpl != nullptr, c.loads) << error;
+    if (!c.loads) {
+      EXPECT_NE(error.find("too deep"), std::string::npos) << error;
+      continue;
+    }
+    SceneObject* root = Engine::Instantiate(tpl);
+    ASSERT_TRUE(root);
+    const Engine::Transform* t = &root->GetTransform();
+    int depth = 0;
+    while (t->ChildCount() == 1) {
+      t = t->GetChild(0);
+      ++depth;
+    }
+    EXPECT_EQ(depth, c.levels);
+    EXPECT_EQ(wakes, std::vector<std::string>{"leaf"});
+  }
+}
+
 TEST_F(TemplateTest, AFailureHalfwayLeavesNothingBehind) {
   std::string error;
   auto tpl = ObjectTemplate::Parse(R"({"objects": [{"name": "Root", "components": [{"type": "Probe"}],
@@ -439,6 +473,25 @@ TEST_F(SceneFileTest, AMalformedSceneBuildsNothing) {
     EXPECT_EQ(world.ObjectCount(), 0);
     EXPECT_TRUE(wakes.empty());
   }
+}
+
+TEST_F(SceneFileTest, AMalformedSceneLeavesTheLoadedScenesInPlace) {
+  ASSERT_TRUE(world.Scenes().LoadScene("Garage"));
+  const int objects = world.ObjectCount();
+  wakes.clear();
+  for (const char* scene : {"Broken", "Unregistered"}) {
+    SCOPED_TRACE(scene);
+    EXPECT_FALSE(world.Scenes().LoadScene(scene));
+    auto op = world.Scenes().LoadSceneAsync(scene);
+    world.Step(0.02f);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Succeeded());
+  }
+  EXPECT_EQ(world.ObjectCount(), objects);
+  EXPECT_TRUE(wakes.empty());
+  EXPECT_EQ(world.Scenes().ActiveScene().Name(), "Garage");
+  EXPECT_EQ(world.Scenes().LoadedSceneCount(), 1);
+  EXPECT_NE(Find("LevelManager"), nullptr);
 }
 
 TEST_F(SceneFileTest, AFieldThatDoesNotConvertIsLoggedAndTheRestLoads) {
