@@ -3,7 +3,8 @@
 // contact callbacks receive. Each World gets its own simulation when its first collider or body is
 // enabled, and loses it with its last one; it runs in the World's fixed steps:
 //   pose sync    static colliders follow transforms that moved, kinematic bodies go to their
-//                transform's pose, changed shapes and settings are applied;
+//                transform's pose (with velocity only for a tween's driven motion, see
+//                rigidbody.h), changed shapes and settings are applied;
 //   physics step the simulation advances by the fixed delta; dynamic bodies write their pose back;
 //   contacts     the pairs of colliders that touch are compared with those of the previous step:
 //                new trigger pairs get OnTriggerEnter, pairs gone get OnTriggerExit, new solid pairs

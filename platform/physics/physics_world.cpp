@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "platform/tween/tween_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -574,13 +575,31 @@ void PhysicsWorld::Sync(bool fixedStep) {
     if (!c->placed && ResolveAttachment(*c)) continue;
     UpdateGeometry(*c);
   }
+  const TweenManager* tweens = fixedStep ? TweenManager::Find(world_) : nullptr;
   for (BodyState* b : bodies_) {
     Transform& t = b->owner->GetTransform();
     const bool moved = t.HasChanged();
     if (moved) touched_.push_back(&t);
     if (b->shapeDirty) RebuildShape(*b);
     if (b->childPosesDirty) UpdateChildPoses(*b);
-    if (moved) SetBodyPose(*b, t.Position(), t.Rotation(), !b->kinematic);
+    if (moved) {
+      // A kinematic body keeps where it was as the start of this step's motion until the step
+      // decides below whether the move was driven; a query in between sees it at its new place.
+      SetBodyPose(*b, t.Position(), t.Rotation(), !b->kinematic);
+      if (b->kinematic) b->transformMoved = true;
+    }
+    if (fixedStep && b->transformMoved) {
+      b->transformMoved = false;
+      // Only a rigid-body path tween's motion is driven; any other move of the transform (a reset
+      // to the start, a script) is a teleport, even when the tween drives on from there.
+      Vector3 fromPosition;
+      Quaternion fromRotation;
+      if (tweens && tweens->PoseDrivenFrom(t, fromPosition, fromRotation))
+        b->body->setInterpolationWorldTransform(btTransform(ToBt(fromRotation), ToBt(fromPosition)) *
+                                                b->offset);
+      else
+        b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+    }
     if (fixedStep && (b->hasMovePosition || b->hasMoveRotation)) {
       const btTransform current = BodyObjectPose(*b);
       const Vector3 p = b->hasMovePosition ? b->movePosition : FromBt(current.getOrigin());

@@ -68,7 +68,8 @@ struct BodyState {
   bool kinematic = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool writeBack = false; // a kinematic body moved by MovePosition/MoveRotation this step
+  bool writeBack = false;      // a kinematic body moved by MovePosition/MoveRotation this step
+  bool transformMoved = false; // a kinematic body's transform moved since the last fixed step
   Vector3 movePosition;
   Quaternion moveRotation;
   Proxy proxy;

@@ -1,9 +1,13 @@
 #pragma once
 // Rigid bodies. A dynamic body is moved by the simulation and writes its pose back to its transform
 // after each step; setting the transform of a dynamic body teleports it (its velocity is kept).
-// A kinematic body is moved by its transform (a tween, a script): each fixed step the body is
-// carried to the transform's pose, with the velocity that motion implies, so it pushes dynamic
-// bodies and reports contacts and triggers with static colliders and other kinematic bodies.
+// A kinematic body is moved by its transform: each fixed step the body goes to the transform's
+// pose and reports contacts and triggers there, with static colliders and other kinematic bodies
+// too. Only a rigid-body path tween (PathOptions::rigidBody) drives it: the body gets the velocity
+// of the tween's motion in that step and pushes the dynamic bodies it meets. Any other change of
+// the transform (a reset to the start, a script) is a teleport: the body is put there with no
+// velocity, even when a tween drives on from there in the same step. MovePosition / MoveRotation
+// also move it with the velocity the move implies.
 // The body's colliders are the enabled colliders on its object and below it (down to the next body).
 // The body is in the simulation while it is enabled on an object active in the hierarchy; a
 // disabled body leaves its colliders static. Units: kilograms, metres, seconds; angular

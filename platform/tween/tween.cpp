@@ -152,6 +152,16 @@ V3 CatmullRom(const std::vector<V3>& p, int seg, float u) {
          0.5f;
 }
 
+// Boundary k of the path's pieces (resolution pieces per section): a point on the curve.
+V3 PieceEnd(const TweenCore& c, int k) {
+  const auto& p = c.extra->points;
+  const int n = int(p.size()) - 1;
+  const int res = std::max(1, c.count);
+  if (k >= n * res) return p[std::size_t(n)];
+  const int seg = k / res, j = k % res;
+  return j == 0 ? p[std::size_t(seg)] : CatmullRom(p, seg, float(j) / float(res));
+}
+
 void BuildPath(TweenCore& c, const Transform& t) {
   TweenExtra& x = *c.extra;
   x.points[0] = t.Position();
@@ -160,21 +170,17 @@ void BuildPath(TweenCore& c, const Transform& t) {
   x.lengths.assign(std::size_t(n * res + 1), 0.0f);
   x.waypointAt.assign(std::size_t(n), 0.0f);
   V3 prev = x.points[0];
-  int k = 0;
-  for (int seg = 0; seg < n; ++seg) {
-    for (int j = 1; j <= res; ++j) {
-      const V3 q =
-          j == res ? x.points[std::size_t(seg + 1)] : CatmullRom(x.points, seg, float(j) / float(res));
-      ++k;
-      x.lengths[std::size_t(k)] = x.lengths[std::size_t(k - 1)] + V3::Distance(prev, q);
-      prev = q;
-    }
-    x.waypointAt[std::size_t(seg)] = x.lengths[std::size_t(k)];
+  for (int k = 1; k <= n * res; ++k) {
+    const V3 q = PieceEnd(c, k);
+    x.lengths[std::size_t(k)] = x.lengths[std::size_t(k - 1)] + V3::Distance(prev, q);
+    prev = q;
+    if (k % res == 0) x.waypointAt[std::size_t(k / res - 1)] = x.lengths[std::size_t(k)];
   }
   x.pathLength = x.lengths.back();
 }
 
-// The point at arc length s.
+// The point at arc length s. Within a piece it moves along the piece's chord, the length that was
+// measured, so the pace is even: a speed-based path covers exactly its speed each second.
 V3 PathPoint(const TweenCore& c, float s) {
   const TweenExtra& x = *c.extra;
   const int n = int(x.points.size()) - 1;
@@ -186,7 +192,7 @@ V3 PathPoint(const TweenCore& c, float s) {
   k = std::clamp(k, 0, pieces - 1);
   const float piece = x.lengths[std::size_t(k + 1)] - x.lengths[std::size_t(k)];
   const float alpha = piece > 0.0f ? (s - x.lengths[std::size_t(k)]) / piece : 0.0f;
-  return CatmullRom(x.points, k / res, (float(k % res) + alpha) / float(res));
+  return V3::LerpUnclamped(PieceEnd(c, k), PieceEnd(c, k + 1), alpha);
 }
 
 void Face(Transform& t, V3 direction, LookAxes axes) {
@@ -291,14 +297,20 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
       const float s = f * x.pathLength;
       V3 p = PathPoint(c, s);
       if (inc != 0) p += (x.points[std::size_t(n)] - x.points[0]) * float(inc);
+      const bool turns = c.axis != std::uint8_t(LookAxes::None);
+      // This step's motion begins where the path itself last put the transform, whatever moved it
+      // since (the path overrides that). The physics takes any difference as a jump.
+      if (c.rigidBody && c.duration > 0.0f)
+        c.manager->NoteDriven(c.target.Value(), x.drivenPosition, turns ? x.drivenRotation : t->Rotation());
       t->SetPosition(p);
-      if (c.axis != std::uint8_t(LookAxes::None) && x.pathLength > 0.0f) {
+      if (turns && x.pathLength > 0.0f) {
         const float ahead = std::max(1e-4f, c.power) * x.pathLength;
         const float s1 = std::min(s + ahead, x.pathLength);
         const float s0 = std::max(0.0f, s1 - ahead);
         Face(*t, PathPoint(c, s1) - PathPoint(c, s0), LookAxes(c.axis));
       }
-      if (c.rigidBody) c.manager->NoteDriven(c.target.Value());
+      x.drivenPosition = p;
+      x.drivenRotation = t->Rotation();
       if (!backward) {
         const std::uint32_t epoch = c.epoch;
         while (c.lastWaypoint + 1 < n && x.waypointAt[std::size_t(c.lastWaypoint + 1)] <= s) {
@@ -380,6 +392,11 @@ void BeginLoop(TweenCore& c, std::int64_t k) {
     SeqRewind(c);
   }
   if (c.kind == TweenKind::Path && !(c.loopMode == LoopMode::YoYo && (k & 1) != 0)) c.lastWaypoint = -1;
+  if (c.kind == TweenKind::Path && c.rigidBody && c.loopMode == LoopMode::Restart) {
+    // Back to the start is a jump, not motion: the rest of this step's motion begins there.
+    c.manager->ForgetDriven(c.target.Value());
+    c.extra->drivenPosition = c.extra->points[0];
+  }
 }
 
 bool Finish(TweenCore& c, bool top, std::uint32_t epoch) {
@@ -389,7 +406,8 @@ bool Finish(TweenCore& c, bool top, std::uint32_t epoch) {
   Fire(c, TweenEvent::Complete);
   if (!Alive(c, epoch)) return false;
   if (top && c.autoKill) {
-    KillCore(c, true);
+    // Its last step was still driven motion: the physics sync of this step moves the body there.
+    KillCore(c, true, false);
     return false;
   }
   return true;
@@ -589,7 +607,11 @@ bool Startup(TweenCore& c) {
   case TweenKind::ShakePosition: c.a = ToV4(t->LocalPosition()); break;
   case TweenKind::ShakeRotation: c.a = ToV4(t->LocalRotation()); break;
   case TweenKind::ShakeScale: c.a = ToV4(t->LocalScale()); break;
-  case TweenKind::Path: BuildPath(c, *t); break;
+  case TweenKind::Path:
+    BuildPath(c, *t);
+    c.extra->drivenPosition = t->Position();
+    c.extra->drivenRotation = t->Rotation();
+    break;
   case TweenKind::Call: break;
   case TweenKind::Sequence: {
     // By start time, keeping the order of equal times; insertion sort, as it needs no buffer.
@@ -656,15 +678,15 @@ void UpdateTop(TweenCore& c, float delta) {
   PlayForward(c, c.elapsed + dt, true);
 }
 
-void KillCore(TweenCore& c, bool fireKill) {
+void KillCore(TweenCore& c, bool fireKill, bool forgetDriven) {
   if (c.state != CoreState::Live) return;
   c.state = CoreState::Dead;
   ++c.epoch;
   if (++c.generation == 0) c.generation = 1;
-  if (c.rigidBody) c.manager->ForgetDriven(c.target.Value());
+  if (c.rigidBody && forgetDriven) c.manager->ForgetDriven(c.target.Value());
   if (c.kind == TweenKind::Sequence)
     for (SequenceItem& it : c.extra->items)
-      if (it.child) KillCore(*it.child, fireKill);
+      if (it.child) KillCore(*it.child, fireKill, forgetDriven);
   if (fireKill) Fire(c, TweenEvent::Kill);
   c.manager->ScheduleRecycle(c);
 }
@@ -819,6 +841,8 @@ void Restart(TweenId id) {
     return;
   }
   Rewind(*c);
+  // Put back at its start at once: a jump, not driven motion.
+  if (c->rigidBody) c->manager->ForgetDriven(c->target.Value());
 }
 
 void Kill(TweenId id, bool complete) {

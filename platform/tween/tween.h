@@ -62,8 +62,9 @@ struct PathOptions {
   // How far ahead the look-at aims, as a fraction of the whole path.
   float lookAhead = 0.01f;
   // The target carries a physics body: the tween advances in fixed steps (TweenTime::FixedStep)
-  // and reports the pose as driven (TweenManager::IsPoseDriven), so the physics pose sync moves the
-  // kinematic body there with contacts instead of teleporting it.
+  // and reports the pose as driven (TweenManager::IsPoseDriven), so the physics pose sync moves a
+  // kinematic body there with the velocity of that motion (pushing what it meets) instead of
+  // teleporting it. Jumps (a restart, a restart loop, Kill(true)) are not driven motion.
   bool rigidBody = false;
 };
 

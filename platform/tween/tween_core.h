@@ -64,6 +64,8 @@ struct TweenExtra {
   std::vector<float> waypointAt;       // path: arc length at every waypoint
   std::vector<SequenceItem> items;     // sequence timeline, by start time once started
   float pathLength = 0.0f;
+  Engine::Vector3 drivenPosition; // path: the pose it last wrote (its start before that)
+  Engine::Quaternion drivenRotation;
 };
 
 // Laid out for the update loop: what every update reads comes first (the first two cache lines),
@@ -125,7 +127,8 @@ void UnregisterManager(std::uint32_t id);
 // One update of a top-level tween by delta seconds (already scaled by the manager).
 void UpdateTop(TweenCore& c, float delta);
 // Ends the tween; fires OnKill unless the target was lost. Sequences end their children too.
-void KillCore(TweenCore& c, bool fireKill);
+// forgetDriven false keeps a rigid-body path's pose note of this step (it completed, not killed).
+void KillCore(TweenCore& c, bool fireKill, bool forgetDriven = true);
 // Back to pristine state for reuse (keeps the generation and the vectors' capacity).
 void ResetCore(TweenCore& c);
 

@@ -277,15 +277,31 @@ int TweenManager::KillAll(bool complete) {
   return killed;
 }
 
-bool TweenManager::IsPoseDriven(const Transform& transform) const {
+const TweenManager::DrivenPose* TweenManager::FindDriven(const Transform& transform) const {
   const std::uint64_t v = Detail::HandleOf(&transform).Value();
-  return std::find(driven_.begin(), driven_.end(), v) != driven_.end();
+  for (const DrivenPose& d : driven_)
+    if (d.handle == v) return &d;
+  return nullptr;
 }
 
-void TweenManager::NoteDriven(std::uint64_t handleValue) {
-  if (std::find(driven_.begin(), driven_.end(), handleValue) == driven_.end()) driven_.push_back(handleValue);
+bool TweenManager::IsPoseDriven(const Transform& transform) const { return FindDriven(transform) != nullptr; }
+
+bool TweenManager::PoseDrivenFrom(const Transform& transform, Vector3& position, Quaternion& rotation) const {
+  const DrivenPose* d = FindDriven(transform);
+  if (!d) return false;
+  position = d->position;
+  rotation = d->rotation;
+  return true;
 }
 
-void TweenManager::ForgetDriven(std::uint64_t handleValue) { std::erase(driven_, handleValue); }
+void TweenManager::NoteDriven(std::uint64_t handleValue, Vector3 position, Quaternion rotation) {
+  for (const DrivenPose& d : driven_)
+    if (d.handle == handleValue) return;
+  driven_.push_back({handleValue, position, rotation});
+}
+
+void TweenManager::ForgetDriven(std::uint64_t handleValue) {
+  std::erase_if(driven_, [handleValue](const DrivenPose& d) { return d.handle == handleValue; });
+}
 
 } // namespace Engine

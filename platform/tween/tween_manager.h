@@ -65,10 +65,16 @@ public:
   // Kills every running tween.
   int KillAll(bool complete = false);
 
-  // True while a rigid-body path tween drives the transform: it wrote the pose in the latest fixed
-  // step (or hand update) and is still running. The physics pose sync reads it to move the body
-  // kinematically instead of teleporting it.
+  // True when a rigid-body path tween drove the transform in the latest fixed step (or hand
+  // update): it moved the pose there over time (a path of no duration jumps, it does not drive) and
+  // has not been killed since. A natural completion in that step still counts. The physics pose
+  // sync reads it to move the body kinematically instead of teleporting it.
   bool IsPoseDriven(const Transform& transform) const;
+  // The same, and where that step's driven motion began (world position, and rotation): where the
+  // tween itself left the transform in its previous update, or its start. The physics takes the
+  // motion from there as the body's velocity, and any other difference (a reset to the start, a
+  // script) as a teleport. A path that does not turn the transform gives its rotation as it was.
+  bool PoseDrivenFrom(const Transform& transform, Vector3& position, Quaternion& rotation) const;
 
   // Makes room for this many tweens, so the first frames allocate nothing either.
   void Reserve(int tweens);
@@ -80,7 +86,8 @@ public:
   bool Updating() const { return updating_; }
   void ScheduleRecycle(Detail::TweenCore& core);
   void Detach(Detail::TweenCore& core);
-  void NoteDriven(std::uint64_t handleValue);
+  // Keeps the first pose noted for a transform in each update.
+  void NoteDriven(std::uint64_t handleValue, Vector3 position, Quaternion rotation);
   void ForgetDriven(std::uint64_t handleValue);
 
 private:
@@ -91,7 +98,14 @@ private:
   std::vector<Detail::TweenCore*> active_;
   std::vector<Detail::TweenCore*> pending_;
   std::vector<Detail::TweenCore*> recycle_;
-  std::vector<std::uint64_t> driven_;
+  struct DrivenPose {
+    std::uint64_t handle;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  const DrivenPose* FindDriven(const Transform& transform) const;
+
+  std::vector<DrivenPose> driven_;
   float timeScale_ = 1.0f;
   std::uint32_t id_ = 0;
   bool updating_ = false;

@@ -111,11 +111,14 @@ TEST_F(PhysicsTest, ExplosionPushesAwayWithLinearFalloff) {
 TEST_F(PhysicsTest, CrashedCarLeavesKinematicModeAndIsPushed) {
   SceneObject& car = Car("Car", {0, 0.5f, 0});
   Rigidbody& rb = *car.GetComponent<Rigidbody>();
-  car.GetTransform().SetPosition({1, 0.5f, 0}); // driven: picks up a velocity
+  Tween route = DriveTo(car, {10, 0.5f, 0}, 5.0f);
   Step();
+  ASSERT_NEAR(rb.Velocity().x, 5.0f, 0.01f);       // driven: the route's speed
   rb.AddExplosionForce(500.0f, {0, 0, 0}, 200.0f); // ignored while kinematic
   Step();
-  EXPECT_EQ(car.GetTransform().Position(), (Vector3{1, 0.5f, 0}));
+  EXPECT_NEAR(car.GetTransform().Position().x, 0.2f, 1e-4f);
+  EXPECT_NEAR(rb.Velocity().x, 5.0f, 0.01f);
+  route.Kill(); // the crash ends the route
   rb.SetIsKinematic(false);
   EXPECT_EQ(rb.Velocity(), Vector3::Zero()); // starts at rest, not with the driven speed
   rb.AddExplosionForce(500.0f, {0, 0, 0}, 200.0f);
@@ -185,17 +188,89 @@ TEST_F(PhysicsTest, InvalidSettingsAreRefused) {
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 2));
 }
 
-TEST_F(PhysicsTest, KinematicBodyPushesADynamicOne) {
-  SceneObject& pusher = Car("Pusher", {-2, 0, 0});
-  SceneObject& crate = BoxObject("Crate", {0, 0, 0});
-  Body(crate, false, false);
-  for (int i = 0; i < 20; ++i) {
-    pusher.GetTransform().SetPosition(pusher.GetTransform().Position() + Vector3{0.1f, 0, 0});
+// A car that has driven off from its start, with a free crate resting against the back of the start
+// place; then the car is put back, or driven on. Only a tween's driven motion may push the crate.
+struct PushCase {
+  const char* name;
+  std::function<void(SceneObject& car, Tween& route)> act;
+  Vector3 carVelocity; // in the step after the act
+  bool crateShoved;
+};
+
+TEST_F(PhysicsTest, OnlyTweenDrivenMotionGivesAKinematicBodyItsVelocity) {
+  auto reset = [](SceneObject& car, Tween& route) {
+    route.Kill();
+    car.GetTransform().SetPosition(Vector3::Zero());
+  };
+  const PushCase cases[] = {
+      {"put back at its start", reset, {0, 0, 0}, false},
+      {"put back and relaunched in the same frame",
+       [this, reset](SceneObject& car, Tween& route) {
+         reset(car, route);
+         route = DriveTo(car, {10, 0, 0}, 5.0f);
+       },
+       {5, 0, 0},
+       false},
+      {"put back, a ray cast, then relaunched",
+       [this, reset](SceneObject& car, Tween& route) {
+         reset(car, route);
+         RaycastHit hit;
+         EXPECT_TRUE(Physics::Raycast(Ray({0, 5, 0}, Vector3::Down()), hit)); // sees the car back already
+         EXPECT_EQ(hit.object.Get(), &car);
+         route = DriveTo(car, {10, 0, 0}, 5.0f);
+       },
+       {5, 0, 0},
+       false},
+      {"moved by a script step after step",
+       [](SceneObject& car, Tween& route) {
+         route.Kill();
+         car.GetTransform().SetPosition({4.9f, 0, 0});
+       },
+       {0, 0, 0},
+       false},
+      {"teleported while the route drives on: the route's motion only",
+       [](SceneObject& car, Tween&) {
+         car.GetTransform().SetPosition({-20, 0, 0});
+       },
+       {5, 0, 0},
+       false},
+      {"put back and driven back into the crate",
+       [this, reset](SceneObject& car, Tween& route) {
+         reset(car, route);
+         route = DriveTo(car, {-10, 0, 0}, 5.0f);
+       },
+       {-5, 0, 0},
+       true},
+  };
+  for (const PushCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& car = Car("Car", Vector3::Zero());
+    SceneObject& crate = BoxObject("Crate", {-1.0f, 0, 0}); // touching the car's start place
+    Rigidbody& crateBody = Body(crate, false, false);
+    Rigidbody& carBody = *car.GetComponent<Rigidbody>();
+    Tween route = DriveTo(car, {10, 0, 0}, 5.0f);
+    Step(50);
+    ASSERT_NEAR(car.GetTransform().Position().x, 5.0f, 1e-3f);
+    ASSERT_NEAR(carBody.Velocity().x, 5.0f, 0.01f);
+    crateBody.SetVelocity(Vector3::Zero());
+
+    c.act(car, route);
     Step();
+    EXPECT_NEAR(carBody.Velocity().x, c.carVelocity.x, 0.01f);
+    EXPECT_NEAR(carBody.Velocity().y, c.carVelocity.y, 0.01f);
+    EXPECT_NEAR(carBody.Velocity().z, c.carVelocity.z, 0.01f);
+    Step(4);
+    if (c.crateShoved) {
+      EXPECT_LT(crateBody.Velocity().x, -2.0f);
+      EXPECT_LT(crate.GetTransform().Position().x, -1.1f);
+    } else {
+      EXPECT_LT(crateBody.Velocity().Magnitude(), 0.5f);
+      EXPECT_NEAR(crate.GetTransform().Position().x, -1.0f, 0.02f);
+    }
+    route.Kill();
+    W().DestroyImmediate(car);
+    W().DestroyImmediate(crate);
   }
-  // The pusher's front is at x = 0.5 now; the crate has been shoved ahead of it.
-  EXPECT_GT(crate.GetTransform().Position().x, 0.8f);
-  EXPECT_NEAR(pusher.GetComponent<Rigidbody>()->Velocity().x, 5.0f, 0.01f); // 0.1 per 0.02 s step
 }
 
 TEST_F(PhysicsTest, MoveTargetsAndTeleports) {

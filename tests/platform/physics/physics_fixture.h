@@ -1,6 +1,6 @@
 #pragma once
 // A headless World stepped one fixed step (0.02 s) per frame, the game's layer names, and helpers to
-// build colliders and bodies and to record the callbacks they receive.
+// build colliders and bodies, to drive them by tweens and to record the callbacks they receive.
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -8,6 +8,7 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
 #include "tests/support/headless_world.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,14 @@ protected:
     return o;
   }
   Recorder& Record(SceneObject& o) { return o.AddComponent<Recorder>(log); }
+  // Drives the object straight to `to` at `speed` units per second, as a car follows its route: a
+  // rigid-body path tween from where it stands, starting with the next fixed step.
+  Tween DriveTo(SceneObject& o, Vector3 to, float speed) {
+    PathOptions options;
+    options.rigidBody = true;
+    const Vector3 route[] = {o.GetTransform().Position(), to};
+    return Tween::Path(o.GetTransform(), route, speed, options).SetSpeedBased().SetEase(Ease::Linear);
+  }
 
   int Count(const std::string& line) const { return int(std::count(log.begin(), log.end(), line)); }
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }

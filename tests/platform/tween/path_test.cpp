@@ -5,6 +5,7 @@
 #include "platform/scene/scene_object.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,120 @@ TEST_F(RigidPaths, SpeedUpByTheTweensTimeScale) {
   h.StepSeconds(1.0f);
   EXPECT_NEAR(b.Position().x, 2.0f * a.Position().x, 1e-3f);
 }
+
+// What the physics pose sync reads in each fixed step: whether the pose is driven, where this
+// step's driven motion began, and where the transform is.
+struct SyncView {
+  bool driven;
+  float fromX;
+  float atX;
+};
+
+struct DrivenCase {
+  const char* name;
+  // Makes the tween (and acts between frames); returns the expected views, one per fixed step.
+  std::function<std::vector<SyncView>(HeadlessWorld&, Transform&)> run;
+};
+
+class DrivenPoses : public ::testing::TestWithParam<DrivenCase> {
+protected:
+  HeadlessWorld h{HeadlessOptions{.frameDelta = 0.02f}}; // one fixed step per frame
+  std::vector<SyncView> seen;
+};
+
+Tween Drive(Transform& car, std::vector<Vector3> route, int loops = 1) {
+  PathOptions options;
+  options.rigidBody = true;
+  return Tween::Path(car, route, 5.0f, options) // 0.1 per fixed step
+      .SetSpeedBased()
+      .SetEase(Ease::Linear)
+      .SetLoops(loops);
+}
+
+TEST_P(DrivenPoses, StartWhereThePathLeftTheTransform) {
+  Transform& car = h.GetWorld().CreateObject("car").GetTransform();
+  TweenManager& tweens = TweenManager::Of(h.GetWorld());
+  h.GetWorld().AddFrameStage(FrameStage::PoseSync, [&](World&) {
+    Vector3 from{-99, -99, -99};
+    Quaternion rotation;
+    const bool driven = tweens.PoseDrivenFrom(car, from, rotation);
+    EXPECT_EQ(driven, tweens.IsPoseDriven(car));
+    seen.push_back({driven, driven ? from.x : -99.0f, car.Position().x});
+  });
+  const std::vector<SyncView> expected = GetParam().run(h, car);
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("fixed step " + std::to_string(i));
+    EXPECT_EQ(seen[i].driven, expected[i].driven);
+    if (expected[i].driven) {
+      EXPECT_NEAR(seen[i].fromX, expected[i].fromX, 1e-4f);
+    }
+    EXPECT_NEAR(seen[i].atX, expected[i].atX, 1e-4f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RigidPaths, DrivenPoses,
+    ::testing::Values(
+        DrivenCase{"EachStepBeginsWhereTheLastEnded",
+                   [](HeadlessWorld& h, Transform& car) {
+                     Drive(car, {{0, 0, 0}, {10, 0, 0}});
+                     h.Step(3);
+                     return std::vector<SyncView>{{true, 0.0f, 0.1f}, {true, 0.1f, 0.2f}, {true, 0.2f, 0.3f}};
+                   }},
+        DrivenCase{"AMoveByOthersThePathOverridesIsNotItsMotion",
+                   [](HeadlessWorld& h, Transform& car) {
+                     Drive(car, {{0, 0, 0}, {10, 0, 0}});
+                     h.Step(2);
+                     car.SetPosition({7, 0, 0});
+                     h.Step();
+                     return std::vector<SyncView>{{true, 0.0f, 0.1f}, {true, 0.1f, 0.2f}, {true, 0.2f, 0.3f}};
+                   }},
+        DrivenCase{"ANewPathBeginsWhereTheTransformWasPut",
+                   [](HeadlessWorld& h, Transform& car) {
+                     Tween first = Drive(car, {{0, 0, 0}, {10, 0, 0}});
+                     h.Step();
+                     first.Kill();
+                     car.SetPosition({-4, 0, 0});
+                     Drive(car, {{-4, 0, 0}, {10, 0, 0}});
+                     h.Step();
+                     return std::vector<SyncView>{{true, 0.0f, 0.1f}, {true, -4.0f, -3.9f}};
+                   }},
+        DrivenCase{"APathOfNoDurationJumps",
+                   [](HeadlessWorld& h, Transform& car) {
+                     Drive(car, {{3, 0, 0}});
+                     h.Step(2);
+                     return std::vector<SyncView>{{false, 0, 3.0f}, {false, 0, 3.0f}};
+                   }},
+        DrivenCase{"TheStepItArrivesInIsStillDriven",
+                   [](HeadlessWorld& h, Transform& car) {
+                     Tween route = Drive(car, {{0, 0, 0}, {0.15f, 0, 0}});
+                     h.Step(3);
+                     EXPECT_FALSE(route.IsActive());
+                     return std::vector<SyncView>{{true, 0.0f, 0.1f}, {true, 0.1f, 0.15f}, {false, 0, 0.15f}};
+                   }},
+        DrivenCase{"ARestartLoopBeginsItsMotionAtTheStart",
+                   [](HeadlessWorld& h, Transform& car) {
+                     Drive(car, {{0, 0, 0}, {0.15f, 0, 0}}, 2);
+                     h.Step(4);
+                     return std::vector<SyncView>{
+                         {true, 0.0f, 0.1f}, {true, 0.0f, 0.05f}, {true, 0.05f, 0.15f}, {false, 0, 0.15f}};
+                   }},
+        DrivenCase{"KilledOrRestartedItStopsDrivingUntilItsNextStep",
+                   [](HeadlessWorld& h, Transform& car) {
+                     TweenManager& tweens = TweenManager::Of(h.GetWorld());
+                     Tween route = Drive(car, {{0, 0, 0}, {10, 0, 0}});
+                     h.Step(2);
+                     route.Restart(); // back to the start at once: a jump
+                     EXPECT_FALSE(tweens.IsPoseDriven(car));
+                     h.Step();
+                     route.Kill();
+                     EXPECT_FALSE(tweens.IsPoseDriven(car));
+                     h.Step();
+                     return std::vector<SyncView>{
+                         {true, 0.0f, 0.1f}, {true, 0.1f, 0.2f}, {true, 0.0f, 0.1f}, {false, 0, 0.1f}};
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Engine::Testing
