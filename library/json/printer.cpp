@@ -15,182 +15,197 @@ using Detail::Kind;
 
 namespace {
 
-// Output straight into a char buffer: every item asks once for the room it can need at most, so
-// the bytes themselves are stored without checks.
+// Output straight into a char buffer. The printer keeps the write position in a local (a store
+// through a char pointer could change any member) and asks once per item for the room the item
+// can need at most, so the bytes themselves are stored without checks.
 class Sink {
 public:
   explicit Sink(std::string& buffer) : buffer_(buffer) {
     if (buffer_.size() < kStart) buffer_.resize(kStart);
-    base_ = buffer_.data();
-    cur = base_;
-    limit_ = base_ + buffer_.size();
   }
-  void Need(std::size_t n) {
-    if (static_cast<std::size_t>(limit_ - cur) < n) [[unlikely]]
-      Grow(n);
-  }
-  std::string_view Text() const { return std::string_view(base_, static_cast<std::size_t>(cur - base_)); }
-
-  char* cur;
-
-private:
-  static constexpr std::size_t kStart = 4096;
-  [[gnu::noinline]] void Grow(std::size_t n) {
-    const auto used = static_cast<std::size_t>(cur - base_);
+  char* Begin() { return buffer_.data(); }
+  char* Limit() { return buffer_.data() + buffer_.size(); }
+  // Grows the buffer so that n bytes fit after cur; gives cur's new place.
+  [[gnu::noinline]] char* Grow(char* cur, std::size_t n) {
+    const auto used = static_cast<std::size_t>(cur - buffer_.data());
     std::size_t size = buffer_.size() * 2;
     while (size - used < n) size *= 2;
     buffer_.resize(size);
-    base_ = buffer_.data();
-    cur = base_ + used;
-    limit_ = base_ + size;
+    return buffer_.data() + used;
   }
 
+private:
+  static constexpr std::size_t kStart = 4096;
   std::string& buffer_;
-  char* base_;
-  char* limit_;
 };
 
-// Prints a tree exactly as driving a fresh JsonWriter would, without its per-call checks.
+// Prints a tree exactly as driving a fresh JsonWriter would, without its per-call checks. Iterative,
+// with one frame per open container; level is the indentation of a container's opening line.
 template <bool Pretty> class Printer {
 public:
-  explicit Printer(Sink& out) : out_(out) {}
+  explicit Printer(Sink& sink) : sink_(sink), cur_(sink.Begin()), limit_(sink.Limit()) {}
 
-  void Value(const JToken& t, int level) {
-    switch (Access::KindOf(t)) {
-    case Kind::Object: Object(static_cast<const JObject&>(t), level); return;
-    case Kind::Array: Array(static_cast<const JArray&>(t), level); return;
-    default: Scalar(t); return;
+  std::string_view Print(const JToken& root) {
+    char* cur = cur_;
+    char* limit = limit_;
+    auto need = [&](std::size_t n) __attribute__((always_inline)) {
+      if (static_cast<std::size_t>(limit - cur) < n) [[unlikely]] {
+        cur = sink_.Grow(cur, n);
+        limit = sink_.Limit();
+      }
+    };
+    auto tabs = [&](int level) __attribute__((always_inline)) {
+      if (Pretty && level > 0) {
+        std::memset(cur, '\t', static_cast<std::size_t>(level));
+        cur += level;
+      }
+    };
+    auto string = [&](std::string_view text) __attribute__((always_inline)) {
+      const char* p = text.data();
+      const char* end = p + text.size();
+      if (text.size() <= kPiece) [[likely]] {
+        need(Detail::EscapedRoom(text.size()) + 2);
+        *cur++ = '"';
+        cur = Detail::WriteEscaped(cur, p, end, end);
+        *cur++ = '"';
+        return;
+      }
+      need(1);
+      *cur++ = '"';
+      while (p < end) {
+        const std::size_t n = std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - p));
+        need(Detail::EscapedRoom(n));
+        cur = Detail::WriteEscaped(cur, p, p + n, end);
+      }
+      need(1);
+      *cur++ = '"';
+    };
+
+    Frame* frames = frames_;
+    int depth = 0; // open containers; the value in hand sits at this level
+    const JToken* t = &root;
+    for (;;) {
+      // The value in hand.
+      switch (Access::KindOf(*t)) {
+      case Kind::Object:
+      case Kind::Array: {
+        if (depth >= MaxDepth) Detail::FailDepth();
+        const bool isObject = Access::KindOf(*t) == Kind::Object;
+        Frame& f = frames[depth];
+        if (isObject) {
+          const auto& o = static_cast<const JObject&>(*t);
+          f.slots = Access::Slots(o);
+          f.n = Access::Size(o);
+        } else {
+          const auto& a = static_cast<const JArray&>(*t);
+          f.items = Access::Items(a);
+          f.n = Access::Size(a);
+        }
+        f.i = 0;
+        f.isObject = isObject;
+        need(1);
+        *cur++ = isObject ? '{' : '[';
+        ++depth;
+        break;
+      }
+      case Kind::String:
+        if (Access::NullText(*t)) {
+          need(8);
+          std::memcpy(cur, "null", 4);
+          cur += 4;
+        } else {
+          string(Access::TextOf(*t));
+        }
+        break;
+      case Kind::Int:
+        need(Detail::NumberRoom);
+        cur = Detail::WriteInteger(cur, Access::IntOf(*t));
+        break;
+      case Kind::Long:
+        need(Detail::NumberRoom);
+        cur = Detail::WriteInteger(cur, Access::LongOf(*t));
+        break;
+      case Kind::Float:
+        need(Detail::NumberRoom);
+        cur = Detail::WriteJsonNumber(cur, Access::FloatOf(*t));
+        break;
+      case Kind::Double:
+        need(Detail::NumberRoom);
+        cur = Detail::WriteJsonNumber(cur, Access::DoubleOf(*t));
+        break;
+      case Kind::Bool:
+        need(8);
+        if (Access::BoolOf(*t)) {
+          std::memcpy(cur, "true", 4);
+          cur += 4;
+        } else {
+          std::memcpy(cur, "false", 5);
+          cur += 5;
+        }
+        break;
+      case Kind::None:
+      case Kind::Null:
+        need(8);
+        std::memcpy(cur, "null", 4);
+        cur += 4;
+        break;
+      }
+
+      // The next value: the following item of the innermost open container, closing every
+      // container that has none left.
+      for (;;) {
+        if (depth == 0) {
+          cur_ = cur;
+          return std::string_view(sink_.Begin(), static_cast<std::size_t>(cur - sink_.Begin()));
+        }
+        Frame& f = frames[depth - 1];
+        if (f.i < f.n) {
+          need(Pretty ? static_cast<std::size_t>(depth) + 2 : 1);
+          if (f.i) *cur++ = ',';
+          if (Pretty) {
+            *cur++ = '\n';
+            tabs(depth);
+          }
+          if (f.isObject) {
+            const JObject::Slot& slot = f.slots[f.i++];
+            string(slot.key->View());
+            need(2);
+            *cur++ = ':';
+            if (Pretty) *cur++ = ' ';
+            t = slot.value.Get();
+          } else {
+            t = f.items[f.i++].Get();
+          }
+          break;
+        }
+        --depth;
+        need(Pretty ? static_cast<std::size_t>(depth) + 2 : 1);
+        if (Pretty) {
+          *cur++ = '\n';
+          tabs(depth);
+        }
+        *cur++ = f.isObject ? '}' : ']';
+      }
     }
   }
 
 private:
   static constexpr std::size_t kPiece = 4096; // longer texts are escaped in pieces of this size
 
-  // Room for a comma, a line feed and the indentation of level.
-  static std::size_t Lead(int level) { return Pretty ? static_cast<std::size_t>(level) + 2 : 1; }
+  struct Frame {
+    union {
+      const JObject::Slot* slots;
+      const JTokenPtr* items;
+    };
+    std::uint32_t i;
+    std::uint32_t n;
+    bool isObject;
+  };
 
-  void Tabs(int level) {
-    if (Pretty && level > 0) {
-      std::memset(out_.cur, '\t', static_cast<std::size_t>(level));
-      out_.cur += level;
-    }
-  }
-
-  void Word(const char (&text)[5]) {
-    out_.Need(8);
-    std::memcpy(out_.cur, text, 4);
-    out_.cur += 4;
-  }
-
-  void String(std::string_view text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    if (text.size() <= kPiece) {
-      out_.Need(Detail::EscapedRoom(text.size()) + 2);
-      *out_.cur++ = '"';
-      out_.cur = Detail::WriteEscaped(out_.cur, p, end, end);
-      *out_.cur++ = '"';
-      return;
-    }
-    out_.Need(1);
-    *out_.cur++ = '"';
-    while (p < end) {
-      const std::size_t n = std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - p));
-      out_.Need(Detail::EscapedRoom(n));
-      out_.cur = Detail::WriteEscaped(out_.cur, p, p + n, end);
-    }
-    out_.Need(1);
-    *out_.cur++ = '"';
-  }
-
-  void Scalar(const JToken& t) {
-    switch (Access::KindOf(t)) {
-    case Kind::String:
-      if (Access::NullText(t))
-        Word("null");
-      else
-        String(Access::TextOf(t));
-      return;
-    case Kind::Int:
-      out_.Need(Detail::NumberRoom);
-      out_.cur = Detail::WriteInteger(out_.cur, static_cast<std::int64_t>(Access::IntOf(t)));
-      return;
-    case Kind::Long:
-      out_.Need(Detail::NumberRoom);
-      out_.cur = Detail::WriteInteger(out_.cur, Access::LongOf(t));
-      return;
-    case Kind::Float:
-      out_.Need(Detail::NumberRoom);
-      out_.cur = Detail::WriteJsonNumber(out_.cur, Access::FloatOf(t));
-      return;
-    case Kind::Double:
-      out_.Need(Detail::NumberRoom);
-      out_.cur = Detail::WriteJsonNumber(out_.cur, Access::DoubleOf(t));
-      return;
-    case Kind::Bool:
-      if (Access::BoolOf(t)) {
-        Word("true");
-      } else {
-        out_.Need(8);
-        std::memcpy(out_.cur, "false", 5);
-        out_.cur += 5;
-      }
-      return;
-    default: Word("null"); return;
-    }
-  }
-
-  // level: the indentation of the line the container opens on.
-  void Object(const JObject& o, int level) {
-    if (level >= MaxDepth) Detail::FailDepth();
-    out_.Need(1);
-    *out_.cur++ = '{';
-    const std::uint32_t n = Access::Size(o);
-    const JObject::Slot* slots = Access::Slots(o);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      out_.Need(Lead(level + 1));
-      if (i) *out_.cur++ = ',';
-      if (Pretty) {
-        *out_.cur++ = '\n';
-        Tabs(level + 1);
-      }
-      String(slots[i].key->View());
-      out_.Need(2);
-      *out_.cur++ = ':';
-      if (Pretty) *out_.cur++ = ' ';
-      Value(*slots[i].value, level + 1);
-    }
-    Close('}', level);
-  }
-
-  void Array(const JArray& a, int level) {
-    if (level >= MaxDepth) Detail::FailDepth();
-    out_.Need(1);
-    *out_.cur++ = '[';
-    const std::uint32_t n = Access::Size(a);
-    const JTokenPtr* items = Access::Items(a);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      out_.Need(Lead(level + 1));
-      if (i) *out_.cur++ = ',';
-      if (Pretty) {
-        *out_.cur++ = '\n';
-        Tabs(level + 1);
-      }
-      Value(*items[i], level + 1);
-    }
-    Close(']', level);
-  }
-
-  void Close(char bracket, int level) {
-    out_.Need(Lead(level));
-    if (Pretty) {
-      *out_.cur++ = '\n';
-      Tabs(level);
-    }
-    *out_.cur++ = bracket;
-  }
-
-  Sink& out_;
+  Sink& sink_;
+  char* cur_;
+  char* limit_;
+  Frame frames_[MaxDepth];
 };
 
 // Prints into a buffer kept per thread, so a large text grows its buffer once rather than on
@@ -198,8 +213,7 @@ private:
 template <bool Pretty> std::string PrintTo(const JToken& t) {
   thread_local std::string buffer;
   Sink sink(buffer);
-  Printer<Pretty>(sink).Value(t, 0);
-  std::string out(sink.Text());
+  std::string out(Printer<Pretty>(sink).Print(t));
   if (buffer.size() > (std::size_t{64} << 20)) std::string().swap(buffer); // keep no huge buffer
   return out;
 }

@@ -221,11 +221,6 @@ NumberKind ClassifyInteger(std::string_view text, NumberValue& out) {
   return NumberKind::UnsignedLong;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Rounds through to_chars (exact, ties to even) when the fast path cannot decide.
 template <class F> int SlowDigits(F value, int precision, char* digits, int& count) {
   char buf[64];
@@ -298,46 +293,81 @@ template <class F, int P>
   return SlowDigits(value, P, digits, count);
 }
 
-// Seven digits of v < 10^7, leading zeros included.
-inline void SevenDigits(std::uint32_t v, char* d) {
-  const std::uint32_t hi = v / 10000;
-  const std::uint32_t lo = v % 10000;
-  d[0] = static_cast<char>('0' + hi / 100);
-  std::memcpy(d + 1, kDigitPairs + (hi % 100) * 2, 2);
-  std::memcpy(d + 3, kDigitPairs + (lo / 100) * 2, 2);
-  std::memcpy(d + 5, kDigitPairs + (lo % 100) * 2, 2);
+static_assert(std::endian::native == std::endian::little, "digit words are laid out in memory order");
+
+// The digits of v < 10^7 as a word of ASCII digits in memory order: the seven digits, first digit
+// in the lowest byte, then a '0'. Divides both halves at once instead of digit by digit.
+inline std::uint64_t SevenDigitsWord(std::uint32_t v) {
+  std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32); // two 4-digit lanes
+  const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007F0000007Full;     // each lane / 100
+  x = hundreds | ((x - hundreds * 100) << 16);                                   // four 2-digit lanes
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;          // each lane / 10
+  x = tens | ((x - tens * 10) << 8);                                             // eight digits
+  return (x >> 8) + 0x3030303030303030ull; // drops the leading zero of the eighth digit
 }
 
-// A float from 10^-6 up to 10^7 times the power of ten that brings it to seven integer digits is
-// exact in a double (24 significant bits times 5^s with s <= 12), so the rounding to seven digits,
-// halves to even, is decided exactly. False outside that range.
-inline bool ExactFloatDigits(float value, std::uint32_t bits, char* d, int& k) {
-  const int e2 = static_cast<int>((bits >> 23) & 0xFF) - 126; // value in [2^(e2-1), 2^e2)
-  int kk = ((e2 - 1) * 78913) >> 18;                          // the decimal exponent, or one off
-  int s = 6 - kk;
+constexpr double kPow10Near[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+constexpr std::uint64_t kPow5[] = {1,     5,      25,      125,     625,      3125,     15625,
+                                   78125, 390625, 1953125, 9765625, 48828125, 244140625};
+
+// A float from 10^-6 up to 10^7, times the power of ten that brings it to seven integer digits, is
+// m * 5^s * 2^-sh with a 24-bit m and s <= 12: an exact 52-bit integer and a shift, so the rounding
+// to seven digits, halves to even, is decided exactly. Gives the digits as SevenDigitsWord does,
+// their count without trailing zeros and the decimal exponent; false outside that range.
+inline bool ExactFloatDigits(float value, std::uint32_t bits, std::uint64_t& word, int& count, int& k) {
+  const int field = static_cast<int>(bits >> 23);
+  const int e2 = field - 126;        // value in [2^(e2-1), 2^e2)
+  int kk = ((e2 - 1) * 78913) >> 18; // floor(log10(2^(e2-1))): exact here
+  if (kk < -7 || kk > 6) return false;
+  kk += static_cast<double>(value) >= kPow10Near[kk + 7]; // below 2 * 10^(kk+1): one step at most
+  const int s = 6 - kk;
   if (s < 0 || s > 12) return false;
-  const double v = static_cast<double>(value);
-  double y = v * kPow10D[s];
-  if (y >= 1e7) {
-    if (--s < 0) return false;
-    ++kk;
-    y = v * kPow10D[s];
-  } else if (y < 1e6) {
-    if (++s > 12) return false;
-    --kk;
-    y = v * kPow10D[s];
-  }
-  if (!(y >= 1e6 && y < 1e7)) return false;
-  auto n = static_cast<std::uint32_t>(y);
-  const double frac = y - static_cast<double>(n);
-  if (frac > 0.5 || (frac == 0.5 && (n & 1))) ++n;
-  if (n == 10000000) {
+  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+  const std::uint64_t p = m * kPow5[s];
+  const int sh = 150 - field - s; // value * 10^s = p * 2^-sh, within [10^6, 10^7): 0 <= sh <= 32
+  auto n = static_cast<std::uint32_t>(p >> sh);
+  const std::uint64_t rest = (p << 1) << (63 - sh); // the bits shifted out, at the top
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  n += static_cast<std::uint32_t>((rest > kHalf) | ((rest == kHalf) & (n & 1)));
+  if (n == 10000000) [[unlikely]] {
     n = 1000000;
     ++kk;
   }
-  SevenDigits(n, d);
+  word = SevenDigitsWord(n);
+  // Trailing zero digits are the top '0' bytes; the eighth byte always is one.
+  count = 8 - (__builtin_clzll(word ^ 0x3030303030303030ull) >> 3);
   k = kk;
   return true;
+}
+
+// EmitGeneral for the digit word of ExactFloatDigits, assembled in registers: stores of single
+// digits read back as one block would stall.
+inline char* EmitFloatWord(char* out, bool negative, std::uint64_t w, int n, int k) {
+  *out = '-';
+  out += negative;
+  if (k >= 0 && k < 7) {
+    const int ib = 8 * (k + 1); // bits of the integer digits
+    const std::uint64_t word =
+        (w & ((std::uint64_t{1} << ib) - 1)) | (std::uint64_t{'.'} << ib) | (((w >> ib) << 8) << ib);
+    std::memcpy(out, &word, 8);
+    out[8] = '0'; // the eighth byte, pushed out of the word
+    const int frac = n - k - 1;
+    return out + k + 2 + (frac > 0 ? frac : 1);
+  }
+  if (k < 0 && k > -5) {
+    std::memcpy(out, "0.000000", 8);
+    std::memcpy(out + 1 - k, &w, 8);
+    return out + 1 - k + n;
+  }
+  const std::uint64_t word = (w & 0xFF) | (std::uint64_t{'.'} << 8) | ((w >> 8) << 16);
+  std::memcpy(out, &word, 8);
+  char* p = out + (n > 1 ? n + 1 : 1);
+  const unsigned a = static_cast<unsigned>(k < 0 ? -k : k); // below 100 for a float
+  p[0] = 'E';
+  p[1] = k < 0 ? '-' : '+';
+  std::memcpy(p + 2, kDigitPairs + a * 2, 2);
+  return p + 4;
 }
 
 // General format of the digits d (count n after dropping trailing zeros; d holds at least 32 bytes,
@@ -376,50 +406,6 @@ template <int P> inline char* EmitGeneral(char* out, bool negative, const char* 
   return p + 2;
 }
 
-constexpr std::uint64_t kPow10Full[] = {1ull,
-                                        10ull,
-                                        100ull,
-                                        1000ull,
-                                        10000ull,
-                                        100000ull,
-                                        1000000ull,
-                                        10000000ull,
-                                        100000000ull,
-                                        1000000000ull,
-                                        10000000000ull,
-                                        100000000000ull,
-                                        1000000000000ull,
-                                        10000000000000ull,
-                                        100000000000000ull,
-                                        1000000000000000ull,
-                                        10000000000000000ull,
-                                        100000000000000000ull,
-                                        1000000000000000000ull,
-                                        10000000000000000000ull};
-
-inline char* WriteUnsigned(char* out, std::uint64_t v) {
-  if (v < 10) {
-    *out = static_cast<char>('0' + v);
-    return out + 1;
-  }
-  // Digit count from the bit length, one too small at most.
-  int len = ((64 - __builtin_clzll(v)) * 1233) >> 12;
-  if (len < 20 && v >= kPow10Full[len]) ++len;
-  char* p = out + len;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + (v % 100) * 2, 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + v * 2, 2);
-  } else {
-    *--p = static_cast<char>('0' + v);
-  }
-  return out + len;
-}
-
 } // namespace
 
 NumberKind ClassifyNumber(std::string_view text, bool fraction, std::size_t intEnd, std::size_t fracEnd,
@@ -432,8 +418,10 @@ namespace {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   if (field == 0) return SlowDigits(value, 7, digits, count);
+  std::uint64_t word;
   int k;
-  if (ExactFloatDigits(value, bits, digits, k)) {
+  if (ExactFloatDigits(value, bits, word, count, k)) {
+    std::memcpy(digits, &word, 7);
     count = 7;
     return k;
   }
@@ -480,18 +468,17 @@ template <class F> inline void AppendNumber(std::string& out, F value) {
 int GeneralDigits(float value, char* digits, int& count) { return DigitsOf(value, digits, count); }
 int GeneralDigits(double value, char* digits, int& count) { return DigitsOf(value, digits, count); }
 
-char* WriteJsonNumber(char* out, float value) noexcept { return WriteNumber<float, 7>(out, value); }
-char* WriteJsonNumber(char* out, double value) noexcept { return WriteNumber<double, 15>(out, value); }
-
-char* WriteInteger(char* out, std::int64_t value) noexcept {
-  if (value < 0) {
-    *out++ = '-';
-    return WriteUnsigned(out, 0 - static_cast<std::uint64_t>(value));
+char* WriteJsonNumber(char* out, float value) noexcept {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+  if (bits - 0x00800000u < 0x7F000000u) { // normal and finite
+    std::uint64_t word;
+    int n, k;
+    if (ExactFloatDigits(std::bit_cast<float>(bits), bits, word, n, k))
+      return EmitFloatWord(out, std::signbit(value), word, n, k);
   }
-  return WriteUnsigned(out, static_cast<std::uint64_t>(value));
+  return WriteNumber<float, 7>(out, value);
 }
-
-char* WriteInteger(char* out, std::uint64_t value) noexcept { return WriteUnsigned(out, value); }
+char* WriteJsonNumber(char* out, double value) noexcept { return WriteNumber<double, 15>(out, value); }
 
 void AppendJsonNumber(std::string& out, float value) { AppendNumber(out, value); }
 void AppendJsonNumber(std::string& out, double value) { AppendNumber(out, value); }

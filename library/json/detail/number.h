@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,84 @@ void AppendInteger(std::string& out, std::uint64_t value);
 inline constexpr std::size_t NumberRoom = 48;
 char* WriteJsonNumber(char* out, float value) noexcept;
 char* WriteJsonNumber(char* out, double value) noexcept;
-char* WriteInteger(char* out, std::int64_t value) noexcept;
-char* WriteInteger(char* out, std::uint64_t value) noexcept;
+// WriteInteger(out, value) for 32- and 64-bit values follows below, inline.
+
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+namespace Digits {
+inline void Two(char* out, std::uint32_t v) { std::memcpy(out, kDigitPairs + v * 2, 2); }
+inline void Four(char* out, std::uint32_t v) {
+  Two(out, v / 100);
+  Two(out + 2, v % 100);
+}
+inline void Eight(char* out, std::uint32_t v) {
+  Four(out, v / 10000);
+  Four(out + 4, v % 10000);
+}
+// One to four digits without leading zeros.
+inline char* UpToFour(char* out, std::uint32_t v) {
+  if (v < 100) {
+    if (v < 10) {
+      *out = static_cast<char>('0' + v);
+      return out + 1;
+    }
+    Two(out, v);
+    return out + 2;
+  }
+  if (v < 1000) {
+    *out = static_cast<char>('0' + v / 100);
+    Two(out + 1, v % 100);
+    return out + 3;
+  }
+  Four(out, v);
+  return out + 4;
+}
+// Halves and quarters instead of a chain of divisions by 100.
+inline char* U32(char* out, std::uint32_t v) {
+  if (v < 10000) return UpToFour(out, v);
+  if (v < 100000000) {
+    out = UpToFour(out, v / 10000);
+    Four(out, v % 10000);
+    return out + 4;
+  }
+  out = UpToFour(out, v / 100000000);
+  Eight(out, v % 100000000);
+  return out + 8;
+}
+inline char* U64(char* out, std::uint64_t v) {
+  if (v <= 0xFFFFFFFFu) return U32(out, static_cast<std::uint32_t>(v));
+  const std::uint64_t hi = v / 100000000;
+  const auto lo = static_cast<std::uint32_t>(v % 100000000);
+  if (hi <= 0xFFFFFFFFu) {
+    out = U32(out, static_cast<std::uint32_t>(hi));
+  } else {
+    out = UpToFour(out, static_cast<std::uint32_t>(hi / 100000000));
+    Eight(out, static_cast<std::uint32_t>(hi % 100000000));
+    out += 8;
+  }
+  Eight(out, lo);
+  return out + 8;
+}
+} // namespace Digits
+
+inline char* WriteInteger(char* out, std::int64_t value) noexcept {
+  if (value < 0) {
+    *out++ = '-';
+    return Digits::U64(out, 0 - static_cast<std::uint64_t>(value));
+  }
+  return Digits::U64(out, static_cast<std::uint64_t>(value));
+}
+inline char* WriteInteger(char* out, std::uint64_t value) noexcept { return Digits::U64(out, value); }
+inline char* WriteInteger(char* out, std::int32_t value) noexcept {
+  if (value < 0) {
+    *out++ = '-';
+    return Digits::U32(out, 0u - static_cast<std::uint32_t>(value));
+  }
+  return Digits::U32(out, static_cast<std::uint32_t>(value));
+}
 
 // Significant digits of a finite, non-zero, positive value rounded to precision digits (trailing
 // zeros dropped) and the decimal exponent of the first digit. Exposed for tests.
