@@ -1,8 +1,10 @@
 #include "platform/storage/storage.h"
 
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -17,7 +19,6 @@ struct Settings {
   std::mutex mutex;
   std::string persistentOverride;
   std::string createdPersistent; // the folder last made sure of, so it is created once
-  std::string assetsRoot = "assets";
   std::string streamingOverride;
 };
 
@@ -70,23 +71,22 @@ void SetPersistentDataPath(std::string path) {
   s.persistentOverride = std::move(path);
 }
 
-std::string AssetsRoot() {
-  Settings& s = GetSettings();
-  std::lock_guard lock(s.mutex);
-  return s.assetsRoot;
-}
+// The asset root has one home, the built-in resources' setting, so the two can never disagree.
+std::string AssetsRoot() { return Assets::Root().string(); }
 
 void SetAssetsRoot(std::string path) {
-  Settings& s = GetSettings();
-  std::lock_guard lock(s.mutex);
-  s.assetsRoot = path.empty() ? std::string("assets") : std::move(path);
+  std::filesystem::path root = path.empty() ? std::filesystem::path("assets") : std::filesystem::path(path);
+  // Setting the root empties the resource cache: only when it really moves.
+  if (Assets::Root() != root) Assets::SetRoot(std::move(root));
 }
 
 std::string StreamingAssetsPath() {
-  Settings& s = GetSettings();
-  std::lock_guard lock(s.mutex);
-  if (!s.streamingOverride.empty()) return s.streamingOverride;
-  return s.assetsRoot + "/StreamingAssets";
+  {
+    Settings& s = GetSettings();
+    std::lock_guard lock(s.mutex);
+    if (!s.streamingOverride.empty()) return s.streamingOverride;
+  }
+  return AssetsRoot() + "/StreamingAssets";
 }
 
 void SetStreamingAssetsPath(std::string path) {

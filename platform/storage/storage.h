@@ -17,7 +17,9 @@ std::string PersistentDataPath();
 // Overrides the persistent data folder; "" goes back to the environment's choice.
 void SetPersistentDataPath(std::string path);
 
-// The root of the project's assets; "assets" (under the working folder) until set.
+// The root of the project's assets: the same setting as Engine::Assets::Root(), seen as text
+// ("assets", under the working folder, until set). Setting either one moves both; "" restores
+// "assets".
 std::string AssetsRoot();
 void SetAssetsRoot(std::string path);
 

@@ -1,5 +1,6 @@
 #include "platform/storage/storage.h"
 
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "tests/platform/storage/temp_folder.h"
 
@@ -131,6 +132,19 @@ TEST_F(FolderSettingsTest, StreamingAssetsFolderDefaultsUnderTheAssetsRoot) {
   EXPECT_EQ(Storage::StreamingAssetsPath(), "/elsewhere");
   Storage::SetStreamingAssetsPath("");
   EXPECT_EQ(Storage::StreamingAssetsPath(), "/game/assets/StreamingAssets");
+}
+
+TEST_F(FolderSettingsTest, AssetsRootIsOneSettingWithTheBuiltInResources) {
+  // Set on either side, read on both: the streaming folder and the key records follow the root
+  // the resources are loaded from.
+  Engine::Assets::SetRoot("/installed/assets");
+  EXPECT_EQ(Storage::AssetsRoot(), "/installed/assets");
+  EXPECT_EQ(Storage::StreamingAssetsPath(), "/installed/assets/StreamingAssets");
+  Storage::SetAssetsRoot("/tests/data");
+  EXPECT_EQ(Engine::Assets::Root(), std::filesystem::path("/tests/data"));
+  Storage::SetAssetsRoot("");
+  EXPECT_EQ(Engine::Assets::Root(), std::filesystem::path("assets"));
+  EXPECT_EQ(Storage::AssetsRoot(), "assets");
 }
 
 TEST_F(FolderSettingsTest, StreamingAssetsAreReadByRelativePathOnlyInsideTheFolder) {
