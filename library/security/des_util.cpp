@@ -25,13 +25,11 @@ void CheckAscii8(std::string_view text, const char* what) {
 
 class DesCipher {
 public:
-  DesCipher(std::string_view key, std::string_view iv) {
-    CheckAscii8(key, "key");
-    CheckAscii8(iv, "IV");
+  DesCipher(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv) {
+    if (key.size() != DES_KEY_SIZE) throw SecurityException("DES: the key must be 8 bytes");
+    if (iv.size() != kBlock) throw SecurityException("DES: the IV must be 8 bytes");
     // Parity bits are ignored; a weak or semi-weak key is refused.
-    if (!des_set_key(&ctx_, reinterpret_cast<const std::uint8_t*>(key.data()))) {
-      throw SecurityException("DES: the key is a weak key");
-    }
+    if (!des_set_key(&ctx_, key.data())) throw SecurityException("DES: the key is a weak key");
     std::memcpy(iv_, iv.data(), kBlock);
   }
 
@@ -54,22 +52,45 @@ private:
   std::uint8_t iv_[kBlock];
 };
 
+// The key and IV texts as the cipher's bytes: 8 ASCII characters each.
 Bytes EncipherRaw(std::span<const std::uint8_t> bytes, std::string_view key, std::string_view iv) {
+  CheckAscii8(key, "key");
+  CheckAscii8(iv, "IV");
+  return Detail::DesCbcEncrypt(bytes, Detail::AsBytes(key), Detail::AsBytes(iv));
+}
+
+Bytes DecipherRaw(std::span<const std::uint8_t> bytes, std::string_view key, std::string_view iv) {
+  CheckAscii8(key, "key");
+  CheckAscii8(iv, "IV");
+  return Detail::DesCbcDecrypt(bytes, Detail::AsBytes(key), Detail::AsBytes(iv));
+}
+
+std::string_view AsText(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+} // namespace
+
+namespace Detail {
+
+Bytes DesCbcEncrypt(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
+                    std::span<const std::uint8_t> iv) {
   DesCipher cipher(key, iv);
   // PKCS #7: always 1 to 8 bytes of padding, each holding the count.
-  std::size_t pad = kBlock - bytes.size() % kBlock;
-  Bytes out(bytes.begin(), bytes.end());
+  std::size_t pad = kBlock - data.size() % kBlock;
+  Bytes out(data.begin(), data.end());
   out.insert(out.end(), pad, static_cast<std::uint8_t>(pad));
   cipher.Encrypt(out.data(), out.size());
   return out;
 }
 
-Bytes DecipherRaw(std::span<const std::uint8_t> bytes, std::string_view key, std::string_view iv) {
+Bytes DesCbcDecrypt(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
+                    std::span<const std::uint8_t> iv) {
   DesCipher cipher(key, iv);
-  if (bytes.empty() || bytes.size() % kBlock != 0) {
+  if (data.empty() || data.size() % kBlock != 0) {
     throw SecurityException("DES: the cipher text is not whole 8-byte blocks");
   }
-  Bytes out(bytes.begin(), bytes.end());
+  Bytes out(data.begin(), data.end());
   cipher.Decrypt(out.data(), out.size());
   std::size_t pad = out.back();
   bool valid = pad >= 1 && pad <= kBlock;
@@ -79,11 +100,7 @@ Bytes DecipherRaw(std::span<const std::uint8_t> bytes, std::string_view key, std
   return out;
 }
 
-std::string_view AsText(const Bytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-} // namespace
+} // namespace Detail
 
 std::string DESUtil::Encrypt(std::string_view text, std::string_view key, std::string_view iv) {
   return Base64::Encode(EncipherRaw(Detail::AsBytes(text), key, iv));

@@ -45,4 +45,15 @@ public:
   static void DefaultDecrypt(const std::string& path, const std::string& target);
 };
 
+namespace Detail {
+
+// The cipher over raw bytes: DES-CBC with PKCS #7 padding, key and IV 8 bytes each (the forms
+// above first check that their texts are ASCII). Throws SecurityException.
+Bytes DesCbcEncrypt(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
+                    std::span<const std::uint8_t> iv);
+Bytes DesCbcDecrypt(std::span<const std::uint8_t> data, std::span<const std::uint8_t> key,
+                    std::span<const std::uint8_t> iv);
+
+} // namespace Detail
+
 } // namespace VelPlugin::Security

@@ -52,7 +52,13 @@ TEST(AESUtil, NistCbcVectors) {
   }
 }
 
-TEST(AESUtil, ZeroPaddedTextsMatchAnIndependentImplementation) {
+// Produced once with the openssl command-line tool. openssl has no zero padding, so the text is
+// padded by hand to whole blocks and openssl told to add none. For each TEXT, with PAD = (16 -
+// byte length of TEXT % 16) % 16, K the hex of the key text and the cipher of the key's length
+// (-aes-192-cbc and -aes-256-cbc for the 24- and 32-byte keys):
+//   K=30313233343536373839616263646566 IV=66656463626139383736353433323130
+//   (printf '%s' "$TEXT"; head -c $PAD /dev/zero) | openssl enc -aes-128-cbc -nopad -base64 -A -K $K -iv $IV
+TEST(AESUtil, ZeroPaddedTextsMatchOpenssl) {
   struct Case {
     std::string key;
     std::string_view plain, cipher;
@@ -62,6 +68,8 @@ TEST(AESUtil, ZeroPaddedTextsMatchAnIndependentImplementation) {
       {kAesKey, "Hello, 世界! 😀", "6noXiVrw8fuTZD5FAR8G6fVdEADoANnfNZmUgv0EYiw="},
       {kAesKey, "0123456789ABCDEF", "cWNtN9G7OrdfnapNuoEaXw=="}, // one whole block: no padding
       {kAesKey, "exactly thirty-two bytes long!!!", "rBeRk0KQ9psajRbRFj5tNwB43zyaISKrWiz3d6UMEEw="},
+      {kAesKey, "fifteen bytes!!", "4p0i2AFQebb6eyShURJPtQ=="},
+      {kAesKey, "seventeen bytes!!", "yHGxo9RpYNL6IvyqJP6rjIDFX07bvHVcZ5+nUaMGjUI="},
       {"0123456789abcdefGHIJKLMN", "Hello, 世界! 😀", "bbEqetceNhnkmMpQdUv945cBZLi6Ie3v6/iijmWPV6o="},
       {"0123456789abcdef0123456789ABCDEF", "Hello, 世界! 😀", "/qDPqQilG9xZ1H+F/x9kLy5+Y1iZLDLVeOxxnxCcHxM="},
       {kAesKey, "", ""},

@@ -16,7 +16,10 @@ using SecurityTest::kDesKey;
 
 Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-// Computed with another DES implementation (key "12345678", IV "abcdefgh", PKCS #7).
+// Produced once with the openssl command-line tool (key "12345678", IV "abcdefgh"; openssl adds
+// the PKCS #7 padding itself), for each TEXT:
+//   K=3132333435363738 IV=6162636465666768
+//   printf '%s' "$TEXT" | openssl enc -des-cbc -provider legacy -provider default -base64 -A -K $K -iv $IV
 const std::pair<std::string_view, std::string_view> kVectors[] = {
     {"", "WCm8Y3ZhCYk="}, // a whole block of padding
     {"Hello", "0wb0Ry1tzCY="},
@@ -25,7 +28,23 @@ const std::pair<std::string_view, std::string_view> kVectors[] = {
     {"Now is the time for all ", "nzqW7NW80TXI+ADEKV/1+zABos90M7jEbyk5ksrF7gE="},
 };
 
-TEST(DESUtil, TextFormsMatchAnIndependentImplementation) {
+TEST(DESUtil, CbcAtByteLevelMatchesThePublishedVector) {
+  // FIPS 81, the CBC example: three whole blocks of "Now is the time for all ". The padding adds
+  // a fourth block after the published three.
+  const Bytes key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  const Bytes iv = {0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef};
+  const Bytes plain = ToBytes("Now is the time for all ");
+  const Bytes published = {0xe5, 0xc7, 0xcd, 0xde, 0x87, 0x2b, 0xf2, 0x7c, 0x43, 0xe9, 0x34, 0x00,
+                           0x8c, 0x38, 0x9c, 0x0f, 0x68, 0x37, 0x88, 0x49, 0x9a, 0x7c, 0x05, 0xf6};
+  Bytes cipher = Detail::DesCbcEncrypt(plain, key, iv);
+  ASSERT_EQ(cipher.size(), 32u);
+  EXPECT_EQ(Bytes(cipher.begin(), cipher.begin() + 24), published);
+  EXPECT_EQ(Detail::DesCbcDecrypt(cipher, key, iv), plain);
+  EXPECT_THROW(Detail::DesCbcEncrypt(plain, Bytes(7, 0x13), iv), SecurityException);
+  EXPECT_THROW(Detail::DesCbcEncrypt(plain, key, Bytes(9, 0x13)), SecurityException);
+}
+
+TEST(DESUtil, TextFormsMatchOpenssl) {
   for (const auto& [plain, cipher] : kVectors) {
     SCOPED_TRACE(std::string(plain));
     EXPECT_EQ(DESUtil::Encrypt(plain, kDesKey, kDesIv), cipher);

@@ -57,7 +57,8 @@ TEST_F(EncryptedPrefsTest, AbsentKeysReadAsTheDefault) {
 
 TEST_F(EncryptedPrefsTest, StoredFormIsTheHashedKeyAndTheBase64CipherText) {
   ASSERT_TRUE(EncryptedPrefs::SetInt("Coin", 25));
-  // MD5 of "Coin", and AES-128-CBC of "25" zero-padded, both computed elsewhere.
+  // Produced once with the openssl command-line tool: the key is `printf Coin | openssl md5`, the
+  // values the AES forms of "25", "True" and "False" (commands in aes_util_test.cpp).
   EXPECT_EQ(store->Get("ff45bd9a024c61169a542316bd7b3b1a"), "nPUYHOogBD7EXvhIrW5SPQ==");
   EXPECT_EQ(EncryptedPrefs::GetInt("Coin", 0), 25);
 
@@ -65,7 +66,7 @@ TEST_F(EncryptedPrefsTest, StoredFormIsTheHashedKeyAndTheBase64CipherText) {
   EXPECT_EQ(Stored("Flag"), "noN7NrAxMpygaMgxu7ifHQ==") << "the text \"True\"";
   EXPECT_EQ(AESUtil::Decrypt(Stored("Flag"), kAesKey, kAesIv), "True");
   ASSERT_TRUE(EncryptedPrefs::SetBool("Flag", false));
-  EXPECT_EQ(AESUtil::Decrypt(Stored("Flag"), kAesKey, kAesIv), "False");
+  EXPECT_EQ(Stored("Flag"), "RuNySqb6lIea3upK6fc4Eg==") << "the text \"False\"";
 
   std::string first = Stored("Coin");
   ASSERT_TRUE(EncryptedPrefs::SetInt("Coin", 25));

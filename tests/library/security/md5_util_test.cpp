@@ -10,7 +10,8 @@ namespace {
 using VelPlugin::Security::MD5Util;
 using VelPlugin::Security::SecurityException;
 
-// RFC 1321's test suite, plus multibyte UTF-8.
+// RFC 1321's test suite; the last two (UTF-8 text, a preference key) produced once with
+//   printf '%s' "$TEXT" | openssl md5
 const std::pair<std::string_view, std::string_view> kDigests[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e"},
     {"a", "0cc175b9c0f1b6a831c399e269772661"},

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only key records, installed as the key record loader for the lifetime of a fixture.
-// The expected cipher texts in these tests were computed with another AES/DES implementation.
+// The expected cipher texts in these tests were produced with the openssl command-line tool
+// from these keys (the commands stand beside each table).
 
 #include "library/security/key_records.h"
 
