@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/log.h"
 #include "platform/reflection/registry.h"
 #include "platform/reflection/type_of.h"
 
@@ -55,11 +56,30 @@ bool FieldInfo::Set(void* owner, const Variant& value, std::string* error) const
 
 bool PropertyInfo::HasTag(std::string_view tag) const { return Contains(tags_, tag); }
 
-Variant PropertyInfo::Get(const void* owner) const { return getter_ ? getter_(owner) : Variant(); }
+// Getters and setters are the type's own code: what they throw stops here, logged.
+Variant PropertyInfo::Get(const void* owner) const {
+  if (!getter_) return Variant();
+  try {
+    return getter_(owner);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Exception(std::string_view("unknown exception in the getter of a property"));
+  }
+  return Variant();
+}
 
 bool PropertyInfo::Set(void* owner, const Variant& value, std::string* error) const {
   if (!setter_) return Detail::Fail(error, "property '" + name_ + "' is read-only");
-  return setter_(owner, value, error);
+  try {
+    return setter_(owner, value, error);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+    return Detail::Fail(error, "the setter of '" + name_ + "' threw: " + e.what());
+  } catch (...) {
+    Log::Exception(std::string_view("unknown exception in the setter of a property"));
+    return Detail::Fail(error, "the setter of '" + name_ + "' threw");
+  }
 }
 
 bool MethodInfo::ReturnsVoid() const { return return_->Kind() == TypeKind::Void; }

@@ -93,8 +93,9 @@ public:
   const std::vector<std::string>& Tags() const { return tags_; }
   bool HasTag(std::string_view tag) const;
 
-  // A property that cannot be read gives null.
+  // A property that cannot be read, or whose getter throws (logged), gives null.
   Variant Get(const void* owner) const;
+  // False for a read-only property, a value that does not convert, or a setter that throws (logged).
   bool Set(void* owner, const Variant& value, std::string* error = nullptr) const;
 
 private:

@@ -326,6 +326,17 @@ TEST_F(RegistryTest, AnExceptionInACalledMethodIsCaughtAndLogged) {
   EXPECT_TRUE(log.Contains(LogLevel::Exception, "boom"));
 }
 
+TEST_F(RegistryTest, AnExceptionInAPropertyIsCaughtAndLogged) {
+  TestCar& car = NewCar();
+  auto value = R::GetMember(R::Instance::Of(car), "Fragile");
+  ASSERT_TRUE(value);
+  EXPECT_TRUE(value->IsNull());
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "fragile read"));
+  EXPECT_FALSE(R::SetMember(R::Instance::Of(car), "Fragile", Engine::Variant(3)));
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "fragile write"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "the setter of 'Fragile' threw"));
+}
+
 TEST_F(RegistryTest, FindsMethodsByTagIncludingInheritedOnes) {
   auto math = R::TypeOf<TestForklift>().FindMethodsWithTag("math");
   ASSERT_EQ(math.size(), 1u);

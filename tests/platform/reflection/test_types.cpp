@@ -1,5 +1,7 @@
 #include "tests/platform/reflection/test_types.h"
 
+#include <stdexcept>
+
 namespace ReflectionTest {
 
 PARKLINE_REGISTER_STRUCT(Inner, "Inner") {}
@@ -10,6 +12,9 @@ PARKLINE_REGISTER_COMPONENT(TestCar, "TestCar", Engine::Component) {
   type.Property("Speed", &TestCar::Speed, &TestCar::SetSpeed);
   type.Property(
       "Doubled", [](const TestCar& c) { return c.speed * 2; }, nullptr);
+  type.Property(
+      "Fragile", [](const TestCar&) -> int { throw std::runtime_error("fragile read"); },
+      [](TestCar&, int) { throw std::runtime_error("fragile write"); });
   type.Method("Add", static_cast<int (TestCar::*)(int, int)>(&TestCar::Add)).Tag("math");
   type.Method("Add",
               static_cast<std::string (TestCar::*)(const std::string&, const std::string&)>(&TestCar::Add));
