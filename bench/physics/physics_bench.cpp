@@ -1,6 +1,7 @@
 // Physics costs of the level loop on a 30-car level layout (ground, walls, parking spots, cars):
-// the per-frame touch ray cast into a 10-hit buffer, and one fixed step with all 30 cars driven.
-// Reports nanoseconds per call and allocations per call (operator new plus the physics engine's).
+// the per-frame touch ray cast into a 10-hit buffer, and one fixed step with all 30 cars driven by
+// their route tweens (rigid-body paths, as the game drives them). Reports nanoseconds per call and
+// allocations per call (operator new plus the physics engine's).
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,13 +67,15 @@ struct Level {
     return o;
   }
 
-  // Every car drives a small loop around its start, as a path tween would move it.
-  void Drive(int frame) {
-    const float t = float(frame) * 0.02f;
+  // Every car drives a closed loop from its start and back, without end, turning along its route.
+  void Drive() {
+    PathOptions options;
+    options.rigidBody = true;
+    options.lookAt = LookAxes::VerticalOnly;
     for (std::size_t i = 0; i < cars.size(); ++i) {
-      const float a = t * 2.0f + float(i);
-      const Vector3 p = starts[i] + Vector3{std::cos(a) * 1.5f, 0, std::sin(a) * 2.0f};
-      cars[i]->SetPositionAndRotation(p, Quaternion::Euler(0, Math::Rad2Deg(-a), 0));
+      const Vector3 s = starts[i];
+      const Vector3 route[] = {s + Vector3{1.5f, 0, 1}, s + Vector3{0, 0, 2}, s + Vector3{-1.5f, 0, 1}, s};
+      Tween::Path(*cars[i], route, 3.5f, options).SetSpeedBased().SetEase(Ease::Linear).SetLoops(-1);
     }
   }
 };
@@ -105,16 +109,12 @@ BENCHMARK(BM_Raycast10HitsOnLevel);
 
 void BM_FixedStep30DrivenCars(benchmark::State& state) {
   Level level;
-  int frame = 0;
-  for (; frame < 400; ++frame) { // warm up: pairs, manifolds and lists reach their sizes
-    level.Drive(frame);
-    level.world->Step(0.02f);
-  }
+  level.Drive();
+  for (int frame = 0; frame < 400; ++frame) level.world->Step(0.02f); // warm up: pairs, manifolds, lists
   const std::uint64_t before = Allocations();
   const std::uint64_t beforeEngine = Physics::EngineAllocationCount();
   for (auto _ : state) {
-    level.Drive(frame++);
-    level.world->Step(0.02f); // one frame = one fixed step: pose sync, step, contacts
+    level.world->Step(0.02f); // one frame = one fixed step: route tweens, pose sync, step, contacts
   }
   state.counters["allocs"] = double(Allocations() - before) / double(state.iterations());
   state.counters["engine"] =
