@@ -147,10 +147,19 @@ Component* AddComponent(SceneObject& object, std::string_view typeName) {
     LogError("cannot add \"" + type->Name() + "\" to \"" + object.Name() + "\": it is not a component type");
     return nullptr;
   }
-  Component* added = type->AddTo(object);
-  if (!added)
+  if (!type->CanAdd()) {
     LogError("cannot add \"" + type->Name() + "\" to \"" + object.Name() + "\": the type is abstract");
-  return added;
+    return nullptr;
+  }
+  try {
+    return type->AddTo(object);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Exception(std::string_view("unknown exception while creating a component"));
+  }
+  LogError("cannot add \"" + type->Name() + "\" to \"" + object.Name() + "\": its constructor threw");
+  return nullptr;
 }
 
 namespace {

@@ -63,7 +63,7 @@ struct Instance {
 };
 
 // Adds a component of the named registered type to the object. Logs and returns nullptr for
-// an unknown name, a type that is no component, or an abstract one.
+// an unknown name, a type that is no component, an abstract one, or a constructor that throws.
 Component* AddComponent(SceneObject& object, std::string_view typeName);
 
 // Reads a field or property (the type's own first, then its bases'); nullopt, logged, when the

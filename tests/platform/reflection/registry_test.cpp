@@ -91,6 +91,7 @@ TEST_F(RegistryTest, RefusesToAddWhatIsNoCreatableComponent) {
       {"NoSuchType", "no type of that name is registered"},
       {"Settings", "it is not a component type"},
       {"AbstractPart", "the type is abstract"},
+      {"FragilePart", "its constructor threw"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,11 +25,12 @@ PARKLINE_REGISTER_COMPONENT(TestForklift, "TestForklift", TestCar) {}
 
 PARKLINE_REGISTER_COMPONENT(AbstractPart, "AbstractPart", Engine::Component) {}
 PARKLINE_REGISTER_COMPONENT(Marker, "Marker", Engine::Component) {}
+PARKLINE_REGISTER_COMPONENT(FragilePart, "FragilePart", Engine::Component) {}
 PARKLINE_REGISTER_STRUCT(OtherInner, "Inner") {}
 
 void RegisterTypes() {
   Engine::Reflection::RegisterAll<Inner, Settings, ExtendedSettings, TestCar, TestForklift, AbstractPart,
-                                  Marker>();
+                                  Marker, FragilePart>();
 }
 
 } // namespace ReflectionTest

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,13 @@ public:
   virtual void Run() = 0;
 };
 PARKLINE_REFLECT_DECLARE(AbstractPart);
+
+// Its constructor throws.
+class FragilePart : public Engine::Component {
+public:
+  FragilePart() { throw std::runtime_error("fragile part"); }
+};
+PARKLINE_REFLECT_DECLARE(FragilePart);
 
 void RegisterTypes();
 
