@@ -221,7 +221,7 @@ TEST_F(PhysicsTest, OnlyTweenDrivenMotionGivesAKinematicBodyItsVelocity) {
        },
        {5, 0, 0},
        false},
-      {"moved by a script step after step",
+      {"moved a little by a script",
        [](SceneObject& car, Tween& route) {
          route.Kill();
          car.GetTransform().SetPosition({4.9f, 0, 0});

@@ -153,31 +153,26 @@ TEST_F(TriggerTest, StaticCollidersNeverPairAndIgnoredLayersDoNotTrigger) {
 
 // ---- contacts ----
 
-// A kinematic car driven along +x, step by step, towards a static wall at x = 0.
+// A kinematic car at x = -3 and a static wall at x = 0.
 class ContactTest : public PhysicsTest {
 protected:
   ContactTest() : wall(BoxObject("Wall", {0, 0, 0}, {1, 2, 4}, WallLayer)), car(Car("Car", {-3, 0, 0})) {
     Record(wall);
     Record(car);
   }
-  // Moves the car by dx per step for steps steps, as a tween would.
-  void Drive(SceneObject& who, Vector3 delta, int steps) {
-    for (int i = 0; i < steps; ++i) {
-      who.GetTransform().SetPosition(who.GetTransform().Position() + delta);
-      Step();
-    }
-  }
   SceneObject& wall;
   SceneObject& car;
 };
 
-TEST_F(ContactTest, DrivenBodyMeetsStaticWallOnceWithPoints) {
-  Drive(car, {0.1f, 0, 0}, 19); // car face at -0.6: not touching yet
+TEST_F(ContactTest, TweenDrivenBodyMeetsStaticWallOnceWithPoints) {
+  Tween route = DriveTo(car, {3, 0, 0}, 5.0f); // 0.1 per step
+  Step(19);                                    // car face at -0.6: not touching yet
   EXPECT_TRUE(log.empty());
-  Drive(car, {0.1f, 0, 0}, 4); // overlapping from now on
+  Step(4); // overlapping from now on
   EXPECT_EQ(TakeLog(), (Lines{"Wall contact Car", "Car contact Wall"}));
-  Drive(car, {0.05f, 0, 0}, 5); // pushing on into the wall: still the same contact
+  Step(5); // driving on into the wall: still the same contact
   EXPECT_TRUE(log.empty());
+  route.Kill();
 
   const Contact& seenByCar = car.GetComponent<Recorder>()->contacts.at(0);
   EXPECT_EQ(seenByCar.thisCollider.Get(), car.GetComponent<BoxCollider>());
@@ -196,7 +191,7 @@ TEST_F(ContactTest, DrivenBodyMeetsStaticWallOnceWithPoints) {
   EXPECT_EQ(seenByWall.rigidbody.Get(), car.GetComponent<Rigidbody>());
   EXPECT_GT(seenByWall.points[0].normal.x, 0.9f);
 
-  // Back off and come again: a new contact.
+  // Put back and teleported against it again: a new contact (teleports touch as well).
   car.GetTransform().SetPosition({-3, 0, 0});
   Step();
   car.GetTransform().SetPosition({-0.9f, 0, 0});
@@ -204,17 +199,17 @@ TEST_F(ContactTest, DrivenBodyMeetsStaticWallOnceWithPoints) {
   EXPECT_EQ(TakeLog(), (Lines{"Wall contact Car", "Car contact Wall"}));
 }
 
-TEST_F(ContactTest, TwoDrivenBodiesMeet) {
+TEST_F(ContactTest, TwoTweenDrivenBodiesMeetOnce) {
   SceneObject& other = Car("Other", {3, 0, 6});
   Record(other);
   car.GetTransform().SetPosition({-3, 0, 6});
   Step();
-  for (int i = 0; i < 40 && log.empty(); ++i) {
-    car.GetTransform().SetPosition(car.GetTransform().Position() + Vector3{0.1f, 0, 0});
-    other.GetTransform().SetPosition(other.GetTransform().Position() - Vector3{0.1f, 0, 0});
-    Step();
-  }
+  DriveTo(car, {3, 0, 6}, 5.0f);
+  DriveTo(other, {-3, 0, 6}, 5.0f);
+  for (int i = 0; i < 40 && log.empty(); ++i) Step();
   EXPECT_EQ(TakeLog(), (Lines{"Car contact Other", "Other contact Car"}));
+  EXPECT_NEAR(car.GetComponent<Rigidbody>()->Velocity().x, 5.0f, 0.01f);
+  EXPECT_NEAR(other.GetComponent<Rigidbody>()->Velocity().x, -5.0f, 0.01f);
   const Contact& c = car.GetComponent<Recorder>()->contacts.at(0);
   EXPECT_EQ(c.rigidbody.Get(), other.GetComponent<Rigidbody>());
   EXPECT_NEAR(c.points[0].point.x, 0.0f, 0.2f);
