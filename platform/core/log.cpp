@@ -54,7 +54,15 @@ void Write(LogLevel level, std::string_view message) {
     sinks.reserve(r.sinks.size());
     for (auto& entry : r.sinks) sinks.push_back(entry.second);
   }
-  for (auto& sink : sinks) (*sink)(level, message);
+  // Logging runs inside the exception border's handlers, so a sink that throws must stop here.
+  for (auto& sink : sinks) {
+    try {
+      (*sink)(level, message);
+    } catch (...) {
+      static constexpr char note[] = "[Error] a log sink threw; the line was not delivered to it\n";
+      if (r.console.load(std::memory_order_relaxed)) std::fwrite(note, 1, sizeof(note) - 1, stderr);
+    }
+  }
 }
 
 void Info(std::string_view message) { Write(LogLevel::Info, message); }
@@ -86,8 +94,7 @@ struct LogCapture::State {
   std::vector<LogLine> lines;
 };
 
-LogCapture::LogCapture(bool silenceConsole)
-    : state_(new State()), restoreConsole_(false) {
+LogCapture::LogCapture(bool silenceConsole) : state_(new State()), restoreConsole_(false) {
   if (silenceConsole) {
     restoreConsole_ = GetRegistry().console.exchange(false);
   }

@@ -28,7 +28,8 @@ void Write(LogLevel level, std::string_view message);
 using Sink = std::function<void(LogLevel, std::string_view)>;
 using SinkId = std::uint64_t;
 
-// Adds a sink that receives every line; returns its id for RemoveSink.
+// Adds a sink that receives every line, on the thread that wrote it; returns its id for
+// RemoveSink. A sink that throws misses that line and the others still get it.
 SinkId AddSink(Sink sink);
 void RemoveSink(SinkId id);
 
