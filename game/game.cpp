@@ -4,6 +4,7 @@
 #include "game/car/forklift_car.h"
 #include "game/car/normal_car.h"
 #include "game/level/game_manager.h"
+#include "game/progress/client_modules.h"
 #include "game/props/register.h"
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
@@ -22,6 +23,7 @@ void RegisterGame() {
   Engine::Reflection::RegisterAll<GameManager, Car::CarBase, Car::NormalCar, Car::ForkliftCar, Road::RoadBase,
                                   Road::RoadEndPoint, FX::EffectMountPoint>();
   RegisterProps();
+  InstallClientModules();
 }
 
 } // namespace Game

@@ -59,7 +59,7 @@ void Client::Init(Action cb) {
   AddModule(IAP);
   AddModule(Notification);
   AddModule(WordFilter);
-  AddModule(Game);
+  AddGameModule();
   AddModule(Rewards);
 
   // The chain may go on frames later (a module waiting for the native layer or the network);
@@ -75,6 +75,26 @@ void Client::Init(Action cb) {
       [self, cb = std::move(cb)] {
         if (Client* client = self.Get()) client->Finish(cb);
       });
+}
+
+Client::GameModuleFactory& Client::GameFactory() {
+  static GameModuleFactory factory;
+  return factory;
+}
+
+void Client::SetGameModuleFactory(GameModuleFactory factory) { GameFactory() = std::move(factory); }
+
+void Client::AddGameModule() {
+  if (const GameModuleFactory factory = GameFactory()) {
+    BaseModule* module = nullptr;
+    Engine::Guard([&] { module = &factory(*this); });
+    if (module) {
+      modList.push_back(module);
+      return;
+    }
+    Game.Reset();
+  }
+  modList.push_back(&GetObject().AddComponent<PlaceholderGameModule>());
 }
 
 void Client::Finish(const Action& cb) {

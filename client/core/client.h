@@ -19,6 +19,7 @@
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -33,7 +34,7 @@ class LoginModule;
 class IAPModule;
 class NotificationModule;
 class WordFilterModule;
-class GameModule;
+class GameModule; // the progress store: game code (game/progress/game_module.h)
 class RewardsModule;
 
 class Client : public Engine::Component {
@@ -62,7 +63,9 @@ public:
   IAPModule* IAP = nullptr;
   NotificationModule* Notification = nullptr;
   WordFilterModule* WordFilter = nullptr;
-  Engine::Ref<GameModule> Game; // a component on the client's object
+  // The progress store, a component on the client's object; none while the Game slot holds the
+  // placeholder (no factory installed, see SetGameModuleFactory).
+  Engine::Ref<GameModule> Game;
   RewardsModule* Rewards = nullptr;
 
   // Creates the modules and starts them; cb (may be empty) runs once start-up has finished.
@@ -72,6 +75,13 @@ public:
   void RestartGame();
   // Destroys the client's object (at the end of the frame).
   void Destroy();
+
+  // Makes the module of the Game slot: adds the progress store to client.GetObject(), sets
+  // client.Game and returns the store. The game layer installs it before Init
+  // (Game::InstallClientModules); it is kept for every later client (a restart). Without one (or
+  // with one that throws, logged) the slot holds a PlaceholderGameModule that finishes at once.
+  using GameModuleFactory = std::function<BaseModule&(Client& client)>;
+  static void SetGameModuleFactory(GameModuleFactory factory);
 
   // Creates a module of type Concrete (T itself by default), stores it in mod and appends it to
   // modList. Plain modules are owned by the client; component modules are added to its object.
@@ -98,6 +108,9 @@ public:
 
 private:
   void Finish(const Action& cb);
+  // The Game slot: the installed factory's module, else the placeholder.
+  void AddGameModule();
+  static GameModuleFactory& GameFactory();
 
   static Engine::Ref<Client> _ins; // reads as none once its object is destroyed
   std::vector<std::unique_ptr<BaseModule>> ownedModules_;

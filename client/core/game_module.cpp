@@ -2,7 +2,7 @@
 
 namespace GameClient {
 
-void GameModule::Init(Action cb) {
+void PlaceholderGameModule::Init(Action cb) {
   if (cb) cb();
 }
 

@@ -1,7 +1,9 @@
 #include "game/seams/seams.h"
 
+#include "client/core/client.h"
 #include "game/camera/camera_shake.h"
 #include "game/effects/effect_manager.h"
+#include "game/progress/game_module.h"
 
 #include "platform/scene/guard.h"
 #include "platform/scene/scene_object.h"
@@ -19,6 +21,21 @@ Hooks& Storage() {
 
 template <class F, class... A> void CallIfSet(const F& fn, A&&... args) {
   if (fn) Engine::Guard([&] { fn(std::forward<A>(args)...); });
+}
+
+// The running client's progress store, when it has one.
+GameClient::GameModule* ProgressStore() {
+  GameClient::Client* client = GameClient::Client::Ins();
+  return client ? client->Game.Get() : nullptr;
+}
+
+// The hook when one is installed, else the store's own operation.
+void HookOrStore(const std::function<void()>& hook, void (GameClient::GameModule::*operation)()) {
+  if (hook) {
+    CallIfSet(hook);
+    return;
+  }
+  if (GameClient::GameModule* store = ProgressStore()) Engine::Guard([&] { (store->*operation)(); });
 }
 } // namespace
 
@@ -44,10 +61,10 @@ void ShakeCamera(float seconds, float amplitude) {
 }
 void PlaySfx(std::string_view clip) { CallIfSet(Storage().playSfx, clip); }
 void Vibrate() { CallIfSet(Storage().vibrate); }
-void GetTempCoin() { CallIfSet(Storage().getTempCoin); }
-void GetTempKey() { CallIfSet(Storage().getTempKey); }
-void ResetTempCoin() { CallIfSet(Storage().resetTempCoin); }
-void ResetTempKey() { CallIfSet(Storage().resetTempKey); }
+void GetTempCoin() { HookOrStore(Storage().getTempCoin, &GameClient::GameModule::GetTempCoin); }
+void GetTempKey() { HookOrStore(Storage().getTempKey, &GameClient::GameModule::GetTempKey); }
+void ResetTempCoin() { HookOrStore(Storage().resetTempCoin, &GameClient::GameModule::ResetTempCoin); }
+void ResetTempKey() { HookOrStore(Storage().resetTempKey, &GameClient::GameModule::ResetTempKey); }
 
 std::optional<int> RePlayNum() {
   if (!Storage().rePlayNum) return std::nullopt;
@@ -62,6 +79,11 @@ void DespawnCarModel(Engine::SceneObject& model) {
     CallIfSet(Storage().despawnCarModel, model);
     return;
   }
+  if (GameClient::GameModule* store = ProgressStore())
+    if (BrimUtility::Pool* pool = store->carPool.Get()) {
+      Engine::Guard([&] { pool->Despawn(&model); });
+      return;
+    }
   if (!model.IsBeingDestroyed()) model.GetWorld().Destroy(model);
 }
 

@@ -30,6 +30,7 @@ struct Hooks {
   // A short device vibration.
   std::function<void()> vibrate;
   // The progress store's attempt pickups: a coin (+2) and a key (+1) picked up, and back to 0.
+  // Not installed: the client's progress store (Client::Ins()->Game), when there is one.
   std::function<void()> getTempCoin;
   std::function<void()> getTempKey;
   std::function<void()> resetTempCoin;
@@ -39,8 +40,9 @@ struct Hooks {
   std::function<int()> rePlayNum;
   // Opens the level-complete dialog.
   std::function<void()> showGamePassDialog;
-  // Hands a car's old model to the car pool. Without a pool the model is destroyed (which is also
-  // what the pool does with an instance it did not spawn).
+  // Hands a car's old model to the car pool. Not installed: the progress store's "CarPool"; without
+  // a pool the model is destroyed (which is also what the pool does with an instance it did not
+  // spawn).
   std::function<void(Engine::SceneObject& model)> despawnCarModel;
   // The selected car model number (from 1).
   std::function<int()> nowCarIndex;

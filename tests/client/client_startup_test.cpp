@@ -56,13 +56,14 @@ TEST_F(ClientStartup, CreateWithoutAWorldGivesNothing) {
 TEST_F(ClientStartup, ModulesAreCreatedInTheFixedOrder) {
   Client& client = StartClient();
   ASSERT_EQ(client.modList.size(), 10u);
+  // Until the game layer installs the progress store, the Game slot holds the placeholder, a
+  // component on the client's own object.
+  GameClient::BaseModule* game = client.GetObject().GetComponent<GameClient::PlaceholderGameModule>();
   const std::vector<GameClient::BaseModule*> expected = {
-      client.Native, client.Event,        client.Ads,        client.Analytcs,   client.Login,
-      client.IAP,    client.Notification, client.WordFilter, client.Game.Get(), client.Rewards};
+      client.Native,       client.Event,      client.Ads, client.Analytcs, client.Login, client.IAP,
+      client.Notification, client.WordFilter, game,       client.Rewards};
   EXPECT_EQ(client.modList, expected);
   for (GameClient::BaseModule* module : expected) EXPECT_NE(module, nullptr);
-  // The progress store is a component on the client's own object.
-  EXPECT_EQ(client.GetObject().GetComponent<GameClient::GameModule>(), client.Game.Get());
 }
 
 TEST_F(ClientStartup, TheChainWaitsForTheNativeInitAnswerAndThenRunsToTheEnd) {
