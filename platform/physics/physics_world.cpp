@@ -83,6 +83,15 @@ btScalar Volume(ShapeKind kind, Vector3 e) {
 // Shapes thinner than this would make Bullet's collision margins meaningless.
 constexpr float MinExtent = 1e-4f;
 
+// Takes a collider or body state out of its world's list (order does not matter there).
+template <class State> void SwapRemove(std::vector<State*>& list, State& item) {
+  State* last = list.back();
+  list[item.index] = last;
+  last->index = item.index;
+  list.pop_back();
+  item.world = nullptr;
+}
+
 bool Less(float distance, std::uint32_t id, const RaycastHit& hit) {
   if (distance != hit.distance) return distance < hit.distance;
   const Collider* other = hit.collider.Get();
@@ -203,11 +212,7 @@ void PhysicsWorld::Remove(ColliderState& c) {
   Unplace(c);
   c.shape.reset();
   QueueExits(c.owner->ColliderId());
-  ColliderState* last = colliders_.back();
-  colliders_[c.index] = last;
-  last->index = c.index;
-  colliders_.pop_back();
-  c.world = nullptr;
+  SwapRemove(colliders_, c);
 }
 
 void PhysicsWorld::Rehome(ColliderState& c) {
@@ -380,11 +385,7 @@ void PhysicsWorld::Remove(BodyState& b) {
   attachDirty_ = true;
   if (b.inWorld) dynamics_.removeRigidBody(b.body.get());
   b.inWorld = false;
-  BodyState* last = bodies_.back();
-  bodies_[b.index] = last;
-  last->index = b.index;
-  bodies_.pop_back();
-  b.world = nullptr;
+  SwapRemove(bodies_, b);
 }
 
 void PhysicsWorld::ApplyMass(BodyState& b) {

@@ -50,6 +50,18 @@ template <class Map, class V> void Put(Map& map, std::string_view name, V value)
     it->second = value;
 }
 
+template <class Map>
+typename Map::mapped_type Get(const Map& map, std::string_view name, typename Map::mapped_type unset) {
+  auto it = map.find(name);
+  return it == map.end() ? unset : it->second;
+}
+
+// Every change of a global value bumps the version that backends compare.
+template <class Map, class V> void PutGlobal(Map& map, std::string_view name, V value) {
+  Put(map, name, value);
+  ++GlobalValues().version;
+}
+
 } // namespace
 
 // ---- Shader ----
@@ -73,26 +85,18 @@ std::vector<std::string> Shader::Names() {
 }
 
 void Shader::SetGlobalColor(std::string_view name, Color value) {
-  Put(GlobalValues().colors, name, value);
-  ++GlobalValues().version;
+  PutGlobal(GlobalValues().colors, name, value);
 }
 
 Color Shader::GetGlobalColor(std::string_view name) {
-  const auto& colors = GlobalValues().colors;
-  auto it = colors.find(name);
-  return it == colors.end() ? Color::Clear() : it->second;
+  return Get(GlobalValues().colors, name, Color::Clear());
 }
 
 void Shader::SetGlobalFloat(std::string_view name, float value) {
-  Put(GlobalValues().floats, name, value);
-  ++GlobalValues().version;
+  PutGlobal(GlobalValues().floats, name, value);
 }
 
-float Shader::GetGlobalFloat(std::string_view name) {
-  const auto& floats = GlobalValues().floats;
-  auto it = floats.find(name);
-  return it == floats.end() ? 0.0f : it->second;
-}
+float Shader::GetGlobalFloat(std::string_view name) { return Get(GlobalValues().floats, name, 0.0f); }
 
 std::uint64_t Shader::GlobalsVersion() { return GlobalValues().version; }
 
@@ -116,17 +120,12 @@ int Material::RenderQueue() const {
 void Material::SetColor(std::string_view name, Color value) { Put(colors_, name, value); }
 
 Color Material::GetColor(std::string_view name) const {
-  auto it = colors_.find(name);
-  if (it != colors_.end()) return it->second;
-  return name == "_Color" ? Color::White() : Color::Clear();
+  return Get(colors_, name, name == "_Color" ? Color::White() : Color::Clear());
 }
 
 void Material::SetFloat(std::string_view name, float value) { Put(floats_, name, value); }
 
-float Material::GetFloat(std::string_view name) const {
-  auto it = floats_.find(name);
-  return it == floats_.end() ? 0.0f : it->second;
-}
+float Material::GetFloat(std::string_view name) const { return Get(floats_, name, 0.0f); }
 
 Material::TextureSlot& Material::Slot(std::string_view name) {
   auto it = textures_.find(name);

@@ -241,16 +241,15 @@ int TweenManager::CountOf(Handle target) const {
   return n;
 }
 
-int TweenManager::KillTarget(Handle target, bool complete) {
-  if (target.IsNone()) return 0;
-  // Only the tweens that run now: a kill callback that starts a new tween on the target keeps it.
+template <class Which> int TweenManager::KillWhere(Which which, bool complete) {
+  // Only the tweens that run now: a kill callback that starts a new tween (on the target) keeps it.
   const std::size_t activeCount = active_.size();
   const std::size_t pendingCount = pending_.size();
   int killed = 0;
   auto visit = [&](std::vector<TweenCore*>& list, std::size_t count) {
     for (std::size_t i = 0; i < count && i < list.size(); ++i) {
       TweenCore* c = list[i];
-      if (!Counts(c) || !c->hasTarget || !(c->target == target)) continue;
+      if (!Counts(c) || !which(*c)) continue;
       Detail::Kill(Detail::TweenId{id_, c->slot, c->generation}, complete);
       ++killed;
     }
@@ -260,21 +259,13 @@ int TweenManager::KillTarget(Handle target, bool complete) {
   return killed;
 }
 
+int TweenManager::KillTarget(Handle target, bool complete) {
+  if (target.IsNone()) return 0;
+  return KillWhere([target](const TweenCore& c) { return c.hasTarget && c.target == target; }, complete);
+}
+
 int TweenManager::KillAll(bool complete) {
-  const std::size_t activeCount = active_.size();
-  const std::size_t pendingCount = pending_.size();
-  int killed = 0;
-  auto visit = [&](std::vector<TweenCore*>& list, std::size_t count) {
-    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
-      TweenCore* c = list[i];
-      if (!Counts(c)) continue;
-      Detail::Kill(Detail::TweenId{id_, c->slot, c->generation}, complete);
-      ++killed;
-    }
-  };
-  visit(active_, activeCount);
-  visit(pending_, pendingCount);
-  return killed;
+  return KillWhere([](const TweenCore&) { return true; }, complete);
 }
 
 const TweenManager::DrivenPose* TweenManager::FindDriven(const Transform& transform) const {

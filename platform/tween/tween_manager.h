@@ -92,6 +92,7 @@ public:
 
 private:
   void Advance(std::uint8_t timeMask, const float deltas[3]);
+  template <class Which> int KillWhere(Which which, bool complete);
   void Sweep();
 
   std::unique_ptr<Detail::TweenPool> pool_;

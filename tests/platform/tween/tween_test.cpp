@@ -682,25 +682,21 @@ TEST_F(Targets, ATweenTiedToAComponentGoesWithTheComponent) {
   Gauge& g = o.AddComponent<Gauge>();
   Ref<Gauge> ref(g);
   int sets = 0;
-  Tween::To(
-      tweens, [ref] { return ref->value; },
-      [ref, &sets](float v) {
-        ++sets;
-        ref->value = v;
-      },
-      1.0f, 1.0f)
-      .SetTarget(g);
+  auto fill = [&] {
+    return Tween::To(
+               tweens, [ref] { return ref->value; },
+               [ref, &sets](float v) {
+                 ++sets;
+                 ref->value = v;
+               },
+               1.0f, 1.0f)
+        .SetTarget(g);
+  };
+  fill();
   tweens.Update(0.1f);
   EXPECT_EQ(sets, 1);
   EXPECT_EQ(Tween::KillAll(g), 1);
-  Tween again = Tween::To(
-                    tweens, [ref] { return ref->value; },
-                    [ref, &sets](float v) {
-                      ++sets;
-                      ref->value = v;
-                    },
-                    1.0f, 1.0f)
-                    .SetTarget(g);
+  Tween again = fill();
   world.DestroyImmediate(g);
   tweens.Update(0.1f);
   EXPECT_EQ(sets, 1);
