@@ -153,6 +153,37 @@ TEST_F(PhysicsTest, ForceModes) {
   }
 }
 
+TEST_F(PhysicsTest, VelocityMovesAndAngularVelocityTurnsAFreeBody) {
+  struct Case {
+    const char* name;
+    Vector3 velocity, angular; // set once, then one second of steps without drag
+    Vector3 moved;
+    float turnedAboutY; // degrees
+  };
+  const Case cases[] = {
+      {"velocity", {2, 0, -1}, {0, 0, 0}, {2, 0, -1}, 0.0f},
+      {"angular velocity", {0, 0, 0}, {0, Math::PI / 2.0f, 0}, {0, 0, 0}, 90.0f},
+      {"both", {0, 1, 0}, {0, -Math::PI / 4.0f, 0}, {0, 1, 0}, -45.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = BoxObject(c.name, {0, 0, 0});
+    Rigidbody& rb = Body(o, false, false);
+    rb.SetAngularDrag(0.0f);
+    rb.SetVelocity(c.velocity);
+    rb.SetAngularVelocity(c.angular);
+    Step(50);
+    const Vector3 moved = o.GetTransform().Position();
+    EXPECT_NEAR(moved.x, c.moved.x, 1e-3f);
+    EXPECT_NEAR(moved.y, c.moved.y, 1e-3f);
+    EXPECT_NEAR(moved.z, c.moved.z, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(o.GetTransform().Rotation(), Quaternion::Euler(0, c.turnedAboutY, 0)), 0.0f,
+                0.5f);
+    EXPECT_NEAR(rb.AngularVelocity().y, c.angular.y, 1e-3f);
+    W().DestroyImmediate(o);
+  }
+}
+
 TEST_F(PhysicsTest, DragAndFrozenAxesShapeTheMotion) {
   SceneObject& o = BoxObject("Box", {0, 0, 0});
   Rigidbody& rb = Body(o, false, false);

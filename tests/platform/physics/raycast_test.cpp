@@ -176,6 +176,32 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformShapeAndScaleAtOnce) {
   }
 }
 
+TEST_F(PhysicsTest, SphereRadiusAndCentreChangeAtOnceOnStaticAndBodyColliders) {
+  for (const bool onBody : {false, true}) {
+    SCOPED_TRACE(onBody ? "on a kinematic body" : "static");
+    SceneObject& o = Object("Ball", {0, 0, 5});
+    SphereCollider& ball = o.AddComponent<SphereCollider>();
+    if (onBody) Body(o, true, false);
+    const Ray ray(Vector3::Zero(), Vector3::Forward());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, Tol);
+    ball.SetRadius(2.0f);
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, Tol);
+    ball.SetCenter({0, 0, 1});
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, Tol);
+    ball.SetRadius(-0.5f); // counts as 0.5
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, Tol);
+    Step();
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, Tol);
+    W().DestroyImmediate(o);
+  }
+}
+
 TEST_F(PhysicsTest, RotatedBoxAndSphereNormalsFaceTheRay) {
   SceneObject& tilted = BoxObject("Tilted", {0, 0, 5});
   tilted.GetTransform().SetRotation(Quaternion::Euler(0, 30, 0));
