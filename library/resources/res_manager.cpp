@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/resources/call_safely.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/object_builder.h"
 #include "platform/assets/object_template.h"
@@ -15,6 +16,7 @@
 namespace VelPlugin::Update {
 
 namespace Reflection = Engine::Reflection;
+using Detail::CallSafely;
 
 Engine::Ref<ResManager> ResManager::_ins;
 
@@ -25,16 +27,22 @@ std::string_view LastPart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A callback never stops the ones queued after it.
-template <class Callback, class... Args> void CallSafely(const Callback& callback, Args&&... args) {
-  if (!callback) return;
-  try {
-    callback(std::forward<Args>(args)...);
-  } catch (const std::exception& e) {
-    Engine::Log::Exception(e);
-  } catch (...) {
-    Engine::Log::Exception(std::string_view("unknown exception in a resource callback"));
+// Queues a callback under key; true when it is the first, so the caller starts the one load.
+template <class Map, class Key, class Callback> bool Enqueue(Map& queues, const Key& key, Callback callback) {
+  auto [queue, first] = queues.try_emplace(key);
+  queue->second.push_back(std::move(callback));
+  return first;
+}
+
+// Removes the queue of key and hands back its callbacks (none when there is no queue).
+template <class Map, class Key> typename Map::mapped_type TakeQueue(Map& queues, const Key& key) {
+  typename Map::mapped_type callbacks;
+  auto queue = queues.find(key);
+  if (queue != queues.end()) {
+    callbacks = std::move(queue->second);
+    queues.erase(queue);
   }
+  return callbacks;
 }
 
 } // namespace
@@ -99,6 +107,7 @@ std::string ResManager::OverrideFileName(std::string_view path) {
 }
 
 void ResManager::ReadDownloadFolder() {
+  ++folderGeneration_; // what loads under way read may be gone now: they must not cache it
   DownloadedFiles.clear();
   CachedObjects.clear();
   CachedSceneBundles.clear();
@@ -173,17 +182,11 @@ void ResManager::LoadAsync(std::string_view path, const Reflection::TypeInfo* ty
     CallSafely(onDone, cached->second);
     return;
   }
-  auto queued = AsyncLoadingQueue.find(key);
-  if (queued != AsyncLoadingQueue.end()) {
-    queued->second.push_back(std::move(onDone));
-    return;
-  }
-  AsyncLoadingQueue[key].push_back(std::move(onDone));
+  if (!Enqueue(AsyncLoadingQueue, key, std::move(onDone))) return; // joins the load under way
   std::optional<DownloadedFile> file = ReqFile(OverrideFileName(path));
   if (StartRoutine(LoadRoutine(key, std::move(file))).IsNone()) {
     // Refused (the manager's object is inactive): answer now rather than never.
-    auto callbacks = std::move(AsyncLoadingQueue[key]);
-    AsyncLoadingQueue.erase(key);
+    auto callbacks = TakeQueue(AsyncLoadingQueue, key);
     Asset asset = Load(key.Path, key.Type);
     for (const AssetCallback& callback : callbacks) CallSafely(callback, asset);
   }
@@ -205,6 +208,7 @@ template <class Map> struct QueueGuard {
 
 Engine::Routine ResManager::LoadRoutine(AssetKey key, std::optional<DownloadedFile> file) {
   QueueGuard<decltype(AsyncLoadingQueue)> guard{AsyncLoadingQueue, key};
+  const std::uint64_t generation = folderGeneration_;
   Asset asset;
   if (file) {
     std::optional<Engine::Bytes> bytes = Engine::Files::ReadAllBytes(file->FullName);
@@ -213,20 +217,16 @@ Engine::Routine ResManager::LoadRoutine(AssetKey key, std::optional<DownloadedFi
       const std::string_view name = LastPart(key.Path);
       asset = key.Type ? archive->LoadAsset(name, *key.Type) : archive->LoadAsset(name);
       archive->Close();
-      if (asset && !CachedObjects.contains(key)) CachedObjects[key] = asset;
+      // The folder read again meanwhile: the answer stands, but later loads see the new files.
+      if (asset && generation == folderGeneration_ && !CachedObjects.contains(key))
+        CachedObjects[key] = asset;
     }
   } else {
     co_await Engine::WaitFrames(1);
     asset = LoadBuiltIn(key.Path, key.Type);
   }
   guard.finished = true;
-  std::vector<AssetCallback> callbacks;
-  auto queued = AsyncLoadingQueue.find(key);
-  if (queued != AsyncLoadingQueue.end()) {
-    callbacks = std::move(queued->second);
-    AsyncLoadingQueue.erase(queued);
-  }
-  for (const AssetCallback& callback : callbacks) CallSafely(callback, asset);
+  for (const AssetCallback& callback : TakeQueue(AsyncLoadingQueue, key)) CallSafely(callback, asset);
 }
 
 // ---------------------------------------------------------------- scene archives
@@ -261,15 +261,9 @@ void ResManager::ReqSceneAsync(std::string_view path, SceneCallback onDone) {
     CallSafely(onDone, GetWorld().Scenes().HasScene(name));
     return;
   }
-  auto queued = AsyncLoadingSceneQueue.find(name);
-  if (queued != AsyncLoadingSceneQueue.end()) {
-    queued->second.push_back(std::move(onDone));
-    return;
-  }
-  AsyncLoadingSceneQueue[name].push_back(std::move(onDone));
+  if (!Enqueue(AsyncLoadingSceneQueue, name, std::move(onDone))) return;
   if (StartRoutine(SceneRoutine(name, *file)).IsNone()) {
-    auto callbacks = std::move(AsyncLoadingSceneQueue[name]);
-    AsyncLoadingSceneQueue.erase(name);
+    auto callbacks = TakeQueue(AsyncLoadingSceneQueue, name);
     bool loadable = ReqScene(name);
     for (const SceneCallback& callback : callbacks) CallSafely(callback, loadable);
   }
@@ -277,18 +271,22 @@ void ResManager::ReqSceneAsync(std::string_view path, SceneCallback onDone) {
 
 Engine::Routine ResManager::SceneRoutine(std::string path, DownloadedFile file) {
   QueueGuard<decltype(AsyncLoadingSceneQueue)> guard{AsyncLoadingSceneQueue, path};
+  const std::uint64_t generation = folderGeneration_;
   std::optional<Engine::Bytes> bytes = Engine::Files::ReadAllBytes(file.FullName);
   co_await Engine::WaitFrames(1);
-  RecordSceneArchive(path, OpenDownload(file, std::move(bytes)));
+  std::shared_ptr<AssetArchive> archive = OpenDownload(file, std::move(bytes));
   guard.finished = true;
-  const bool loadable = GetWorld().Scenes().HasScene(path);
-  std::vector<SceneCallback> callbacks;
-  auto queued = AsyncLoadingSceneQueue.find(path);
-  if (queued != AsyncLoadingSceneQueue.end()) {
-    callbacks = std::move(queued->second);
-    AsyncLoadingSceneQueue.erase(queued);
+  bool loadable = false;
+  if (generation == folderGeneration_) {
+    RecordSceneArchive(path, std::move(archive));
+    loadable = GetWorld().Scenes().HasScene(path);
+  } else {
+    // The folder was read again meanwhile: the file read may be gone or replaced; ask anew.
+    if (archive) archive->Close();
+    loadable = ReqScene(path);
   }
-  for (const SceneCallback& callback : callbacks) CallSafely(callback, loadable);
+  for (const SceneCallback& callback : TakeQueue(AsyncLoadingSceneQueue, path))
+    CallSafely(callback, loadable);
 }
 
 bool ResManager::BuildArchiveScene(std::string_view name, Engine::SceneBuilder& builder) {

@@ -68,7 +68,8 @@ public:
   // "UI/Atlas" -> "UI_!_Atlas".
   static std::string OverrideFileName(std::string_view path);
   // Lists the download folder again (creating it when missing) and forgets cached download
-  // assets and recorded scene archives. Loads still under way finish and reach their callbacks.
+  // assets and recorded scene archives. Loads still under way finish and reach their callbacks;
+  // what they read before is not cached, so later loads see the folder as it is now.
   void ReadDownloadFolder();
 
   // ---- assets (type nullptr: whatever type the resource has) ----
@@ -117,6 +118,7 @@ private:
 
   static Engine::Ref<ResManager> _ins; // generation-checked: reads as none once destroyed
 
+  std::uint64_t folderGeneration_ = 0; // counts ReadDownloadFolder calls
   Engine::SceneManager::ListenerId loadedListener_ = 0;
   Engine::SceneManager::SourceId sceneSource_ = 0;
 };

@@ -1,21 +1,11 @@
 #include "library/resources/uresources.h"
 
+#include "library/resources/call_safely.h"
 #include "platform/storage/storage.h"
 
 namespace VelPlugin::Update {
 
-namespace {
-
-template <class Callback, class... Args> void Answer(const Callback& callback, Args&&... args) {
-  if (!callback) return;
-  try {
-    callback(std::forward<Args>(args)...);
-  } catch (const std::exception& e) {
-    Engine::Log::Exception(e);
-  }
-}
-
-} // namespace
+using Detail::CallSafely;
 
 Asset UResources::Load(std::string_view path, const Engine::Reflection::TypeInfo& type) {
   if (ResManager* manager = ResManager::Ins()) return manager->Load(path, &type);
@@ -30,12 +20,12 @@ Asset UResources::Load(std::string_view path) {
 void UResources::LoadAsync(std::string_view path, const Engine::Reflection::TypeInfo& type,
                            AssetCallback onDone) {
   if (ResManager* manager = ResManager::Ins()) return manager->LoadAsync(path, &type, std::move(onDone));
-  Answer(onDone, ResManager::LoadBuiltIn(path, &type));
+  CallSafely(onDone, ResManager::LoadBuiltIn(path, &type));
 }
 
 void UResources::LoadAsync(std::string_view path, AssetCallback onDone) {
   if (ResManager* manager = ResManager::Ins()) return manager->LoadAsync(path, nullptr, std::move(onDone));
-  Answer(onDone, ResManager::LoadBuiltIn(path, nullptr));
+  CallSafely(onDone, ResManager::LoadBuiltIn(path, nullptr));
 }
 
 std::optional<DownloadedFile> UResources::ReqFile(std::string_view name) {
@@ -50,7 +40,7 @@ bool UResources::ReqScene(std::string_view path) {
 
 void UResources::ReqSceneAsync(std::string_view path, SceneCallback onDone) {
   if (ResManager* manager = ResManager::Ins()) return manager->ReqSceneAsync(path, std::move(onDone));
-  Answer(onDone, false);
+  CallSafely(onDone, false);
 }
 
 std::string UResources::GetUpdatedStreamingAssetPath(std::string_view path) {
@@ -68,7 +58,7 @@ std::shared_ptr<WebRequest> UResources::LoadStreamingAsset(std::string_view path
 void UResources::LoadStreamingAssetAsync(std::string_view path, RequestCallback onDone) {
   if (ResManager* manager = ResManager::Ins())
     return manager->LoadStreamingAssetAsync(path, std::move(onDone));
-  Answer(onDone, LoadStreamingAsset(path));
+  CallSafely(onDone, LoadStreamingAsset(path));
 }
 
 std::shared_ptr<WebRequest> UResources::LoadAsset(std::string_view dir, std::string_view url) {
@@ -77,7 +67,7 @@ std::shared_ptr<WebRequest> UResources::LoadAsset(std::string_view dir, std::str
 
 void UResources::LoadAssetAsync(std::string_view dir, std::string_view url, RequestCallback onDone) {
   if (ResManager* manager = ResManager::Ins()) return manager->LoadAssetAsync(dir, url, std::move(onDone));
-  Answer(onDone, LoadAsset(dir, url));
+  CallSafely(onDone, LoadAsset(dir, url));
 }
 
 bool UResources::SaveAsset(std::string_view dir, std::string_view url, const WebRequest& request) {

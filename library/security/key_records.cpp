@@ -51,29 +51,40 @@ std::optional<KeyRecord> LoadKeyRecord(std::string_view name) {
   return loader ? loader(name) : LoadKeyRecordFromAssets(name);
 }
 
-std::optional<KeyRecord> LoadKeyRecordFromAssets(std::string_view name) {
-  std::string folder = Engine::Storage::AssetsRoot() + "/Security";
-  std::optional<std::string> path = Engine::Storage::ResolveInside(folder, std::string(name) + ".json");
-  if (!path || name.empty() || name.find('/') != std::string_view::npos) {
+bool IsRecordName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
     Engine::Log::Error("Key record name \"" + std::string(name) + "\" is not a plain resource name");
-    return std::nullopt;
+    return false;
   }
-  std::optional<std::string> text = Engine::Files::ReadAllText(*path); // logs the reason
-  if (!text) return std::nullopt;
+  return true;
+}
 
+std::optional<KeyRecord> ParseKeyRecord(std::string_view json, std::string_view where) {
   boost::json::parse_options options;
   options.allow_comments = true;
   options.allow_trailing_commas = true;
   boost::system::error_code ec;
-  boost::json::value parsed = boost::json::parse(*text, ec, boost::json::storage_ptr(), options);
+  boost::json::value parsed = boost::json::parse(json, ec, boost::json::storage_ptr(), options);
   const boost::json::object* object = ec ? nullptr : parsed.if_object();
   const boost::json::value* key = object ? object->if_contains("key") : nullptr;
   const boost::json::value* iv = object ? object->if_contains("iv") : nullptr;
   if (!key || !iv || !key->is_string() || !iv->is_string()) {
-    Engine::Log::Error("Key record \"" + *path + "\" is not a JSON object with the texts \"key\" and \"iv\"");
+    Engine::Log::Error("Key record \"" + std::string(where) +
+                       "\" is not a JSON object with the texts \"key\" and \"iv\"");
     return std::nullopt;
   }
   return KeyRecord{std::string(key->get_string()), std::string(iv->get_string())};
+}
+
+std::optional<KeyRecord> LoadKeyRecordFromAssets(std::string_view name) {
+  if (!IsRecordName(name)) return std::nullopt;
+  std::optional<std::string> path = Engine::Storage::ResolveInside(
+      Engine::Storage::AssetsRoot() + "/Security", std::string(name) + ".json");
+  if (!path) return std::nullopt; // IsRecordName let nothing through that could leave the folder
+  std::optional<std::string> text = Engine::Files::ReadAllText(*path); // logs the reason
+  if (!text) return std::nullopt;
+  return ParseKeyRecord(*text, *path);
 }
 
 std::string AESKey::Key(std::string_view keyName) { return RequireKeyRecord(keyName).key; }

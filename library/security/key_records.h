@@ -28,6 +28,13 @@ KeyRecord RequireKeyRecord(std::string_view name);
 // The default loader. Logs an error (never the values) when the file is missing or malformed.
 std::optional<KeyRecord> LoadKeyRecordFromAssets(std::string_view name);
 
+// For loaders: whether name can name a record (not empty, "." or "..", and no "/", backslash or
+// NUL byte), logging an error when it cannot; and a record's JSON text (comments and trailing
+// commas allowed) read as its two texts, logging an error naming where (never the content) when
+// it is no such object.
+bool IsRecordName(std::string_view name);
+std::optional<KeyRecord> ParseKeyRecord(std::string_view json, std::string_view where);
+
 // The key and IV of the AES cipher (key 16, 24 or 32 UTF-8 bytes, IV 16).
 class AESKey {
 public:

@@ -44,10 +44,7 @@ public:
   void SetNativeSize() override { ++nativeSizes; }
 };
 
-std::string TextOf(const Asset& asset) {
-  auto text = asset.As<Engine::TextAsset>();
-  return text ? text->Text() : "<none>";
-}
+using ResourcesTest::TextOf;
 
 class ComponentsTest : public LocalizationFixture {
 protected:

@@ -10,15 +10,11 @@ namespace {
 using Engine::TextAsset;
 using LocalizationTest::LocalizationFixture;
 using ResourcesTest::Archive;
+using ResourcesTest::TextOf;
 using VelPlugin::Localization::LanguageEnum;
 using VelPlugin::Localization::Localization;
 using VelPlugin::Localization::LResources;
 using VelPlugin::Update::Asset;
-
-std::string TextOf(const Asset& asset) {
-  auto text = asset.As<TextAsset>();
-  return text ? text->Text() : "<none>";
-}
 
 class LResourcesTest : public LocalizationFixture {
 protected:

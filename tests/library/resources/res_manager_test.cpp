@@ -28,17 +28,13 @@ using Engine::ObjectTemplate;
 using Engine::TextAsset;
 using ResManagerTestTypes::Counted;
 using ResourcesTest::Archive;
+using ResourcesTest::TextOf;
 using ResourcesTest::ToBytes;
 using VelPlugin::Update::Asset;
 using VelPlugin::Update::AssetKey;
 using VelPlugin::Update::ResManager;
 using VelPlugin::Update::UResources;
 using VelPlugin::Update::WebRequest;
-
-std::string TextOf(const Asset& asset) {
-  auto text = asset.As<TextAsset>();
-  return text ? text->Text() : "<none>";
-}
 
 constexpr const char* kCarTemplate = R"({"objects": [{"name": "Car1R"}]})";
 
@@ -269,6 +265,61 @@ TEST_F(ResManagerTest, ReadingTheFolderAgainKeepsPendingLoads) {
   UResources::LoadAsync<TextAsset>("Texts/Hello", [&](const Asset& a) { got = TextOf(a); });
   Manager().ReadDownloadFolder(); // the updater changed the folder meanwhile
   EXPECT_EQ(Manager().AsyncLoadingQueue.size(), 1u);
+  Step(2);
+  EXPECT_EQ(got, "download");
+}
+
+TEST_F(ResManagerTest, ALoadUnderWayWhenTheFolderChangesDoesNotCacheTheOldFile) {
+  WriteDownload("Texts_!_Hello", Archive({{"Hello.txt", "old"}}));
+  std::string got;
+  UResources::LoadAsync<TextAsset>("Texts/Hello", [&](const Asset& a) { got = TextOf(a); });
+  WriteDownload("Texts_!_Hello", Archive({{"Hello.txt", "new"}})); // read again by the helper
+  Step(2);
+  EXPECT_EQ(got, "old") << "the load read its file before the change";
+  EXPECT_TRUE(Manager().CachedObjects.empty());
+  EXPECT_EQ(TextOf(UResources::Load("Texts/Hello", Engine::Reflection::TypeOf<TextAsset>())), "new");
+}
+
+TEST_F(ResManagerTest, ASceneRequestUnderWayWhenTheFolderChangesAsksTheNewFolder) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> replacement; // the scene file's new archive; nullopt: removed
+    bool loadable;
+  };
+  const Case cases[] = {
+      {"removed", std::nullopt, false},
+      {"replaced by one without the scene", "Level_4.scene.json", false},
+      {"replaced by one with the scene", "Level_3.scene.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDownload("Level_3", Archive({{"Level_3.scene.json", R"({"objects": []})"}}));
+    std::optional<bool> answer;
+    UResources::ReqSceneAsync("Level_3", [&](bool loadable) { answer = loadable; });
+    if (c.replacement)
+      WriteDownload("Level_3", Archive({{*c.replacement, R"({"objects": []})"}}));
+    else
+      RemoveDownload("Level_3");
+    Step(2);
+    EXPECT_EQ(answer, c.loadable);
+    EXPECT_EQ(Manager().CachedSceneBundles.contains("Level_3"), c.loadable);
+    EXPECT_EQ(World().Scenes().HasScene("Level_3"), c.loadable);
+    Manager().ReadDownloadFolder();
+  }
+}
+
+TEST_F(ResManagerTest, DestroyingTheManagerWithLoadsUnderWayIsSafe) {
+  WriteDownload("Texts_!_Hello", Archive({{"Hello.txt", "download"}}));
+  WriteDownload("Level_3", Archive({{"Level_3.scene.json", R"({"objects": []})"}}));
+  int answers = 0;
+  UResources::LoadAsync<TextAsset>("Texts/Hello", [&](const Asset&) { ++answers; });
+  UResources::ReqSceneAsync("Level_3", [&](bool) { ++answers; });
+  World().DestroyImmediate(Manager().GetObject());
+  Step(3); // what the destroyed manager had under way ends with it, touching nothing freed
+  EXPECT_LE(answers, 2);
+  // A new manager starts afresh.
+  std::string got;
+  UResources::LoadAsync<TextAsset>("Texts/Hello", [&](const Asset& a) { got = TextOf(a); });
   Step(2);
   EXPECT_EQ(got, "download");
 }

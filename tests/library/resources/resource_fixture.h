@@ -15,6 +15,7 @@
 #include "library/resources/asset_archive.h"
 #include "library/resources/res_manager.h"
 #include "platform/assets/assets.h"
+#include "platform/assets/text_asset.h"
 #include "platform/storage/files.h"
 #include "platform/storage/storage.h"
 #include "tests/support/headless_world.h"
@@ -22,6 +23,12 @@
 namespace ResourcesTest {
 
 inline Engine::Bytes ToBytes(std::string_view text) { return Engine::Bytes(text.begin(), text.end()); }
+
+// The text of a text asset; "<none>" for nothing or another type.
+inline std::string TextOf(const VelPlugin::Update::Asset& asset) {
+  auto text = asset.As<Engine::TextAsset>();
+  return text ? text->Text() : "<none>";
+}
 
 inline Engine::Bytes Archive(std::vector<std::pair<std::string, std::string>> entries) {
   std::vector<VelPlugin::Update::ArchiveEntry> packed;
