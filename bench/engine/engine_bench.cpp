@@ -29,6 +29,18 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+// Over-aligned types take their own path; counted too, so nothing allocates unseen.
+void* operator new(std::size_t size, std::align_val_t align) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -69,7 +81,13 @@ template <class T> void Populate(World& world, int count) {
   for (int i = 0; i < count; ++i) world.CreateObject("o").AddComponent<T>();
 }
 
-void Report(benchmark::State& state, int components, std::uint64_t allocs) {
+// Warms the World up (starts done, lists at size), then times its frames and counts what they
+// allocate.
+void MeasureFrames(benchmark::State& state, World& world, int components) {
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
+  const std::uint64_t before = allocations.load();
+  for (auto _ : state) world.Step(1.0f / 60.0f);
+  const std::uint64_t allocs = allocations.load() - before;
   const double frames = double(state.iterations());
   state.counters["ns_per_component"] =
       benchmark::Counter(frames * components, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -80,10 +98,7 @@ void BM_FramePerFrameComponents(benchmark::State& state) {
   const int count = int(state.range(0));
   World world;
   Populate<Spinner>(world, count);
-  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f); // warm: starts done, lists at size
-  const std::uint64_t before = allocations.load();
-  for (auto _ : state) world.Step(1.0f / 60.0f);
-  Report(state, count, allocations.load() - before);
+  MeasureFrames(state, world, count);
 }
 BENCHMARK(BM_FramePerFrameComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -95,10 +110,7 @@ void BM_FrameWithRoutinesAndCalls(benchmark::State& state) {
     b.StartRoutine(b.Loop());
     b.ScheduleCall("Tick", 0.0f, 0.0f, [&b] { ++b.calls; });
   }
-  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
-  const std::uint64_t before = allocations.load();
-  for (auto _ : state) world.Step(1.0f / 60.0f);
-  Report(state, count, allocations.load() - before);
+  MeasureFrames(state, world, count);
 }
 BENCHMARK(BM_FrameWithRoutinesAndCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -106,10 +118,7 @@ void BM_FrameMovingTransforms(benchmark::State& state) {
   const int count = int(state.range(0));
   World world;
   Populate<Mover>(world, count);
-  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
-  const std::uint64_t before = allocations.load();
-  for (auto _ : state) world.Step(1.0f / 60.0f);
-  Report(state, count, allocations.load() - before);
+  MeasureFrames(state, world, count);
 }
 BENCHMARK(BM_FrameMovingTransforms)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
