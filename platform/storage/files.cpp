@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -20,17 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void LogFailure(std::string_view what, const std::string& path, int error) {
-  std::string line;
-  line.reserve(what.size() + path.size() + 64);
-  line += what;
-  line += " \"";
-  line += path;
-  line += "\": ";
-  line += std::strerror(error);
-  Log::Error(line);
-}
-
 void LogFailure(std::string_view what, const std::string& path, const std::error_code& error) {
   std::string line;
   line.reserve(what.size() + path.size() + 64);
@@ -40,6 +28,10 @@ void LogFailure(std::string_view what, const std::string& path, const std::error
   line += "\": ";
   line += error.message();
   Log::Error(line);
+}
+
+void LogFailure(std::string_view what, const std::string& path, int error) {
+  LogFailure(what, path, std::error_code(error, std::generic_category()));
 }
 
 int OpenRetry(const char* path, int flags, mode_t mode = 0) {
@@ -180,24 +172,29 @@ bool WriteAllText(const std::string& path, std::string_view text, unsigned mode)
   return WriteAllBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, mode);
 }
 
-bool Delete(const std::string& path) {
+namespace {
+
+// True when nothing is left at path; an absent path is no failure.
+template <class Remove> bool RemoveLogged(const std::string& path, std::string_view what, Remove remove) {
   std::error_code ec;
-  fs::remove(path, ec);
+  remove(path, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) {
-    LogFailure("Could not delete", path, ec);
+    LogFailure(what, path, ec);
     return false;
   }
   return true;
 }
 
+} // namespace
+
+bool Delete(const std::string& path) {
+  return RemoveLogged(path, "Could not delete",
+                      [](const std::string& p, std::error_code& ec) { fs::remove(p, ec); });
+}
+
 bool DeleteDirectory(const std::string& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    LogFailure("Could not delete the folder", path, ec);
-    return false;
-  }
-  return true;
+  return RemoveLogged(path, "Could not delete the folder",
+                      [](const std::string& p, std::error_code& ec) { fs::remove_all(p, ec); });
 }
 
 bool CreateDirectory(const std::string& path) {
