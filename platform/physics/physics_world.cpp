@@ -589,8 +589,8 @@ void PhysicsWorld::Sync(bool fixedStep) {
       SetBodyPose(*b, t.Position(), t.Rotation(), !b->kinematic);
       if (b->kinematic) b->transformMoved = true;
     }
-    if (fixedStep && b->transformMoved) {
-      b->transformMoved = false;
+    // (A body turned dynamic meanwhile starts at rest where it is.)
+    if (fixedStep && b->transformMoved && b->kinematic) {
       // Only a rigid-body path tween's motion is driven; any other move of the transform (a reset
       // to the start, a script) is a teleport, even when the tween drives on from there.
       Vector3 fromPosition;
@@ -601,6 +601,7 @@ void PhysicsWorld::Sync(bool fixedStep) {
       else
         b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
     }
+    if (fixedStep) b->transformMoved = false;
     if (fixedStep && (b->hasMovePosition || b->hasMoveRotation)) {
       const btTransform current = BodyObjectPose(*b);
       const Vector3 p = b->hasMovePosition ? b->movePosition : FromBt(current.getOrigin());
