@@ -1,9 +1,11 @@
 #include "platform/reflection/type.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/reflection/registry.h"
@@ -395,59 +397,43 @@ bool ToEnum(const Variant& v, const TypeInfo& target, std::int64_t& out, std::st
   return true;
 }
 
-bool ToVector2(const Variant& v, Vector2& out, std::string* error) {
-  if (const Vector2* p = v.GetVector2()) {
-    out = *p;
+namespace {
+
+// A math value held as itself, or built from its components as numbers (a list, or an object by
+// member name); components a short list leaves out keep their start values.
+template <class T, std::size_t N>
+bool ToFloats(const Variant& v, const T* held, T& out, std::array<float, N> f, std::size_t required,
+              const char* const* names, std::string_view target, std::string* error) {
+  if (held) {
+    out = *held;
     return true;
   }
-  float f[2] = {};
-  if (!Floats(v, f, 2, 2, kXyzw, "Vector2", error)) return false;
-  out = Vector2(f[0], f[1]);
+  if (!Floats(v, f.data(), N, required, names, target, error)) return false;
+  out = std::apply([](auto... c) { return T(c...); }, f);
   return true;
+}
+
+} // namespace
+
+bool ToVector2(const Variant& v, Vector2& out, std::string* error) {
+  return ToFloats<Vector2, 2>(v, v.GetVector2(), out, {}, 2, kXyzw, "Vector2", error);
 }
 
 bool ToVector3(const Variant& v, Vector3& out, std::string* error) {
-  if (const Vector3* p = v.GetVector3()) {
-    out = *p;
-    return true;
-  }
-  float f[3] = {};
-  if (!Floats(v, f, 3, 3, kXyzw, "Vector3", error)) return false;
-  out = Vector3(f[0], f[1], f[2]);
-  return true;
+  return ToFloats<Vector3, 3>(v, v.GetVector3(), out, {}, 3, kXyzw, "Vector3", error);
 }
 
 bool ToVector4(const Variant& v, Vector4& out, std::string* error) {
-  if (const Vector4* p = v.GetVector4()) {
-    out = *p;
-    return true;
-  }
-  float f[4] = {};
-  if (!Floats(v, f, 4, 4, kXyzw, "Vector4", error)) return false;
-  out = Vector4(f[0], f[1], f[2], f[3]);
-  return true;
+  return ToFloats<Vector4, 4>(v, v.GetVector4(), out, {}, 4, kXyzw, "Vector4", error);
 }
 
 bool ToQuaternion(const Variant& v, Quaternion& out, std::string* error) {
-  if (const Quaternion* p = v.GetQuaternion()) {
-    out = *p;
-    return true;
-  }
-  float f[4] = {};
-  if (!Floats(v, f, 4, 4, kXyzw, "Quaternion", error)) return false;
-  out = Quaternion(f[0], f[1], f[2], f[3]);
-  return true;
+  return ToFloats<Quaternion, 4>(v, v.GetQuaternion(), out, {}, 4, kXyzw, "Quaternion", error);
 }
 
 bool ToColor(const Variant& v, Color& out, std::string* error) {
-  if (const Color* p = v.GetColor()) {
-    out = *p;
-    return true;
-  }
-  float f[4] = {0, 0, 0, 1};
-  if (!Floats(v, f, 4, 3, kRgba, "Color", error)) return false;
-  out = Color(f[0], f[1], f[2], f[3]);
-  return true;
+  // Alpha 1 when left out.
+  return ToFloats<Color, 4>(v, v.GetColor(), out, {0, 0, 0, 1}, 3, kRgba, "Color", error);
 }
 
 bool ToObjectRef(const Variant& v, Ref<SceneObject>& out, std::string* error) {
