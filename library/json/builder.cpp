@@ -1,8 +1,11 @@
 #include "library/json/detail/access.h"
 #include "library/json/detail/lexer_inline.h"
 #include "library/json/detail/number.h"
+#include "library/json/detail/scan.h"
 #include "library/json/json_node.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace VelPlugin::Data::Json {
@@ -140,151 +143,422 @@ JToken* BuildContainer(JsonReader& reader) {
 } // namespace
 
 namespace Detail {
+namespace {
 
-// Builds the first value of a text straight from the lexer. It accepts, refuses and reports
-// exactly as a JsonReader read by ParseToken does (the fuzz target holds the two together),
-// including the one token lexed beyond the value, but skips the token stream in between.
+constexpr int kEnd = -1; // no further token
+constexpr int kNumber = static_cast<int>(ParserToken::Number);
+constexpr int kTrue = static_cast<int>(ParserToken::True);
+constexpr int kFalse = static_cast<int>(ParserToken::False);
+constexpr int kNull = static_cast<int>(ParserToken::Null);
+
+[[noreturn]] void FailUnfinished() { throw JsonException("Input doesn't evaluate to proper JSON text"); }
+
+// Member keys of one parse, each text made once and shared by every object that uses it. Objects
+// find repeated keys by comparing stamps instead of texts.
+class KeyTable {
+public:
+  struct Entry {
+    std::uint64_t head[2]; // the first sixteen bytes, zero past the end
+    JStr* str;             // the table's own reference, given back by Clear
+    std::uint32_t hash;
+    std::uint32_t stamp; // the last object that took this key
+  };
+
+  KeyTable() = default;
+  KeyTable(const KeyTable&) = delete;
+  KeyTable& operator=(const KeyTable&) = delete;
+  ~KeyTable() { Clear(); }
+
+  Entry& operator[](std::uint32_t i) noexcept { return entries_[i]; }
+
+  // The entry of the key text; bytes up to limit may be read past its end.
+  std::uint32_t Intern(const char* p, std::size_t n, const char* limit) {
+    std::uint64_t head[2] = {0, 0};
+    if (n >= 16) {
+      std::memcpy(head, p, 16);
+    } else if (n > 8) {
+      std::memcpy(&head[0], p, 8);
+      std::memcpy(&head[1], p + n - 8, 8);
+      head[1] >>= 8 * (16 - n);
+    } else if (limit - p >= 8) {
+      std::memcpy(&head[0], p, 8);
+      if (n < 8) head[0] &= (std::uint64_t{1} << (8 * n)) - 1;
+    } else {
+      std::memcpy(&head[0], p, n);
+    }
+    std::uint64_t h = (head[0] ^ (n * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h ^= head[1] * 0x94D049BB133111EBull;
+    if (n > 16) {
+      std::uint64_t tail;
+      std::memcpy(&tail, p + n - 8, 8);
+      h ^= tail * 0xD6E8FEB86659FD93ull;
+    }
+    const auto hash = static_cast<std::uint32_t>((h ^ (h >> 29)) >> 16);
+    if (index_.empty()) Rehash(64);
+    for (std::uint32_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const std::uint32_t e = index_[i];
+      if (e == 0) break;
+      const Entry& k = entries_[e - 1];
+      if (k.hash == hash && k.head[0] == head[0] && k.head[1] == head[1] && k.str->size == n &&
+          (n <= 16 || std::memcmp(k.str->Data() + 16, p + 16, n - 16) == 0))
+        return e - 1;
+    }
+    entries_.reserve(entries_.size() + 1);
+    JStr* str = JStr::Make(std::string_view(p, n));
+    entries_.push_back(Entry{{head[0], head[1]}, str, hash, 0});
+    const auto at = static_cast<std::uint32_t>(entries_.size());
+    if (at * 2 > mask_ + 1) {
+      Rehash((mask_ + 1) * 2);
+    } else {
+      std::uint32_t i = hash & mask_;
+      while (index_[i] != 0) i = (i + 1) & mask_;
+      index_[i] = at;
+    }
+    return at - 1;
+  }
+
+  // Gives back the table's references and forgets every key.
+  void Clear() noexcept {
+    for (const Entry& e : entries_) JStr::Release(e.str);
+    entries_.clear();
+    if (index_.size() > 4096) {
+      std::vector<std::uint32_t>().swap(index_); // a large table is not kept for later parses
+    } else {
+      std::fill(index_.begin(), index_.end(), 0u);
+    }
+  }
+
+private:
+  void Rehash(std::size_t size) {
+    index_.assign(size, 0u);
+    mask_ = static_cast<std::uint32_t>(size - 1);
+    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+      std::uint32_t i = entries_[e].hash & mask_;
+      while (index_[i] != 0) i = (i + 1) & mask_;
+      index_[i] = e + 1;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> index_; // entry + 1, 0 for a free place
+  std::uint32_t mask_ = 0;
+};
+
+// A finished value waiting for its container to close; key is a KeyTable entry inside objects.
+struct Member {
+  JToken* value;
+  std::uint32_t key;
+};
+
+// An open container: where its members start, and its own key when it is an object's member.
+struct OpenContainer {
+  std::uint32_t start;
+  std::uint32_t key;
+  bool isObject;
+};
+
+// A stack over plain storage: pushes stay inline, growth goes out of line.
+template <class T> class Stack {
+public:
+  std::size_t Size() const noexcept { return size_; }
+  T* Data() noexcept { return data_.data(); }
+  T& Top() noexcept { return data_[size_ - 1]; }
+  // Makes room for one more, so that the push after it cannot fail.
+  void Reserve() {
+    if (size_ == data_.size()) [[unlikely]]
+      data_.resize(data_.empty() ? 64 : data_.size() * 2);
+  }
+  void Push(const T& v) noexcept { data_[size_++] = v; }
+  void Pop() noexcept { --size_; }
+  void Resize(std::size_t n) noexcept { size_ = n; }
+
+private:
+  std::vector<T> data_;
+  std::size_t size_ = 0;
+};
+
+struct BuildScratch {
+  KeyTable keys;
+  Stack<Member> members;
+  Stack<OpenContainer> open;
+  std::uint32_t stamp = 0;
+};
+thread_local BuildScratch tBuild;
+
+// Gives back what a build holds when it ends, normally or not.
+class ScratchGuard {
+public:
+  explicit ScratchGuard(BuildScratch& s) : s_(s) {}
+  ScratchGuard(const ScratchGuard&) = delete;
+  ScratchGuard& operator=(const ScratchGuard&) = delete;
+  ~ScratchGuard() {
+    for (std::size_t i = 0; i < s_.members.Size(); ++i) JTokenPtr(Adopt{}, s_.members.Data()[i].value);
+    s_.members.Resize(0);
+    s_.open.Resize(0);
+    s_.keys.Clear();
+    s_.stamp = 0;
+  }
+
+private:
+  BuildScratch& s_;
+};
+
+// The object of the members from m on. A repeated key replaces the earlier value in the earlier
+// position; the capacity stays the member count.
+JToken* MakeObject(BuildScratch& s, const Member* m, std::uint32_t count) {
+  JObject* o = Access::RawObject(count);
+  if (!count) return o;
+  const std::uint32_t id = ++s.stamp;
+  JObject::Slot* slots = Access::RawSlots(*o);
+  std::uint32_t n = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    KeyTable::Entry& e = s.keys[m[i].key];
+    JStr* key = e.str;
+    JToken* value = m[i].value;
+    if (e.stamp == id) [[unlikely]] {
+      std::uint32_t at = 0;
+      while (slots[at].key != key) ++at;
+      slots[at].value = JTokenPtr(Adopt{}, value);
+    } else {
+      e.stamp = id;
+      ++key->refs;
+      new (&slots[n++]) JObject::Slot{key, JTokenPtr(Adopt{}, value)};
+    }
+    Access::NameFresh(*value, key);
+  }
+  Access::SetRawSize(*o, n);
+  return o;
+}
+
+JToken* MakeArray(const Member* m, std::uint32_t count) {
+  JArray* a = Access::RawArray(count);
+  JTokenPtr* items = Access::RawItems(*a);
+  for (std::uint32_t i = 0; i < count; ++i) new (&items[i]) JTokenPtr(Adopt{}, m[i].value);
+  return a;
+}
+
+} // namespace
+
+// Builds the first value of a text. It accepts, refuses and reports exactly as a JsonReader read
+// by ParseToken does (the fuzz target holds the two together), including the one token lexed
+// beyond the value. Common tokens are scanned here; anything else (comments, single quotes,
+// escapes, unusual numbers, every error) goes to the lexer from the same place.
 struct TextBuilder {
-  enum State : std::uint8_t { First, Value, Next, Key, Colon };
-
   static JToken* Build(std::string_view text) {
+    BuildScratch& s = tBuild;
+    ScratchGuard guard(s);
+
     Lexer lx(text);
-    if (!lx.NextFast()) return nullptr;
-    Scratch& s = tScratch;
-    BuildGuard guard(s);
-    const std::size_t base = s.frames.size();
-    auto fetch = [&lx]() __attribute__((always_inline)) {
-      if (!lx.NextFast()) [[unlikely]]
-        throw JsonException("Input doesn't evaluate to proper JSON text");
-    };
-    auto open = [&](bool isObject) {
-      if (s.frames.size() - base >= static_cast<std::size_t>(MaxDepth)) FailDepth();
-      s.frames.push_back(Frame{isObject, static_cast<std::uint32_t>(s.values.size()),
-                               static_cast<std::uint32_t>(s.keys.size()), First});
-      fetch();
-    };
-    {
-      const int t = lx.Token();
-      if (t != '[' && t != '{') throw JsonException::InvalidToken(t);
-      open(t == '{');
-    }
-    for (;;) {
-      const int t = lx.Token();
-      Frame& f = s.frames.back();
-      bool close = false;
-      if (f.isObject) {
-        switch (f.state) {
-        case First:
-          if (t == '}') {
-            close = true;
-            break;
-          }
-          [[fallthrough]];
-        case Key: {
-          if (t != '"') throw JsonException::InvalidToken(t);
-          fetch(); // the name's text
-          s.keys.push_back(JStr::Make(lx.StringValue()));
-          lx.NextFast(); // the closing quote
-          f.state = Colon;
-          fetch();
-          continue;
-        }
-        case Colon:
-          if (t != ':') throw JsonException::InvalidToken(t);
-          f.state = Value;
-          fetch();
-          continue;
-        case Next:
-          if (t == ',') {
-            f.state = Key;
-            fetch();
-            continue;
-          }
-          if (t != '}') throw JsonException::InvalidToken(t);
-          close = true;
-          break;
-        default: break; // Value
-        }
-      } else {
-        switch (f.state) {
-        case First:
-          if (t == ']') close = true;
-          break;
-        case Next:
-          if (t == ',') {
-            f.state = Value;
-            fetch();
-            continue;
-          }
-          if (t != ']') throw JsonException::InvalidToken(t);
-          close = true;
-          break;
-        default: break; // Value
-        }
-      }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool plainString = false; // the last '"' was scanned here, not by the lexer
+    bool scannedNumber = false;
+    NumberKind numberKind = NumberKind::Int;
+    NumberValue number;
 
-      if (!close) {
-        // A value; the container goes on after it.
-        f.state = Next;
-        switch (t) {
-        case '"':
-          fetch();
-          s.values.push_back(Access::NewString(lx.StringValue(), false));
-          lx.NextFast();
-          fetch();
-          continue;
+    // The lexer's token from p on.
+    auto slowNext = [&]() __attribute__((noinline))->int {
+      lx.p_ = p;
+      lx.mode_ = Lexer::Mode::Normal;
+      if (!lx.NextFast()) return kEnd;
+      p = lx.p_;
+      const int t = lx.token_;
+      if (t == '"') plainString = false;
+      if (t == kNumber) scannedNumber = false;
+      return t;
+    };
+    auto next = [&]() __attribute__((always_inline))->int {
+      p = SkipSpace(p, end);
+      if (p != end) [[likely]] {
+        switch (*p) {
+        case ',':
+        case ':':
         case '[':
-        case '{': open(t == '{'); continue;
-        case static_cast<int>(ParserToken::Number): {
-          NumberValue v;
-          const NumberKind kind = ClassifyNumber(lx.StringValue(), lx.NumberHasFraction(), lx.NumberIntEnd(),
-                                                 lx.NumberFracEnd(), lx.ReadableFromValue(), v);
-          switch (kind) {
-          case NumberKind::Int:
-            s.values.push_back(Access::NewInt(static_cast<std::int32_t>(v.integer)));
-            break;
-          case NumberKind::Long: s.values.push_back(Access::NewLong(v.integer)); break;
-          case NumberKind::Float: s.values.push_back(Access::NewFloat(v.single)); break;
-          case NumberKind::Double: s.values.push_back(Access::NewDouble(v.dbl)); break;
-          case NumberKind::UnsignedLong:
-            fetch(); // the reader delivers the token, and the builder refuses it, after the lookahead
-            FailUnsigned(static_cast<std::uint64_t>(v.integer));
-          case NumberKind::Invalid:
-            throw JsonException("Invalid number '" + std::string(lx.StringValue()) + "' in input string");
+        case ']':
+        case '{':
+        case '}': return *p++;
+        case '"':
+          ++p;
+          plainString = true;
+          return '"';
+        case 't':
+          if (end - p >= 4 && std::memcmp(p, "true", 4) == 0) {
+            p += 4;
+            return kTrue;
           }
-          fetch();
-          continue;
+          break;
+        case 'f':
+          if (end - p >= 5 && std::memcmp(p, "false", 5) == 0) {
+            p += 5;
+            return kFalse;
+          }
+          break;
+        case 'n':
+          if (end - p >= 4 && std::memcmp(p, "null", 4) == 0) {
+            p += 4;
+            return kNull;
+          }
+          break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+          if (ScanNumber(p, end, numberKind, number)) {
+            scannedNumber = true;
+            return kNumber;
+          }
+          break;
+        default: break;
         }
-        case static_cast<int>(ParserToken::True): s.values.push_back(Access::NewBool(true)); break;
-        case static_cast<int>(ParserToken::False): s.values.push_back(Access::NewBool(false)); break;
-        case static_cast<int>(ParserToken::Null): s.values.push_back(Access::NewNull()); break;
-        default: throw JsonException::InvalidToken(t);
-        }
-        fetch();
-        continue;
       }
+      return slowNext();
+    };
+    auto fetch = [&]() __attribute__((always_inline))->int {
+      const int t = next();
+      if (t == kEnd) [[unlikely]]
+        FailUnfinished();
+      return t;
+    };
+    // The text of a string whose opening quote was the last token; bytes up to limit may be read
+    // past its end. Leaves p after the closing quote.
+    auto slowBody = [&](const char*& limit) __attribute__((noinline))->std::string_view {
+      if (!lx.NextFast()) FailUnfinished();
+      const std::string_view body = lx.value_;
+      limit = lx.valueInBuffer_ ? body.data() + body.size() : end;
+      lx.NextFast(); // the closing quote
+      p = lx.p_;
+      return body;
+    };
+    auto body = [&](const char*& limit) __attribute__((always_inline))->std::string_view {
+      if (plainString) {
+        const char* stop;
+        if (ScanPlainString(p, end, stop)) [[likely]] {
+          const std::string_view text(p, static_cast<std::size_t>(stop - p));
+          p = stop + 1;
+          limit = end;
+          return text;
+        }
+        lx.p_ = p;
+        lx.mode_ = Lexer::Mode::InDouble;
+      }
+      return slowBody(limit);
+    };
+    auto lexedNumber = [&]() __attribute__((noinline))->JToken* {
+      NumberValue v;
+      switch (ClassifyNumber(lx.value_, lx.numberFraction_, lx.numberIntEnd_, lx.numberFracEnd_,
+                             lx.ReadableFromValue(), v)) {
+      case NumberKind::Int: return Access::MakeInt(static_cast<std::int32_t>(v.integer));
+      case NumberKind::Long: return Access::MakeLong(v.integer);
+      case NumberKind::Float: return Access::MakeFloat(v.single);
+      case NumberKind::Double: return Access::MakeDouble(v.dbl);
+      case NumberKind::UnsignedLong:
+        fetch(); // the reader delivers the token, and the builder refuses it, after the lookahead
+        FailUnsigned(static_cast<std::uint64_t>(v.integer));
+      case NumberKind::Invalid: break;
+      }
+      throw JsonException("Invalid number '" + std::string(lx.value_) + "' in input string");
+    };
 
-      // Close the innermost container and hand it to its parent.
-      const Frame done = s.frames.back();
-      const auto count = static_cast<std::uint32_t>(s.values.size() - done.valueStart);
-      JToken* container;
-      if (done.isObject) {
-        container =
-            Access::NewObject(s.keys.data() + done.keyStart, s.values.data() + done.valueStart, count);
-        s.keys.resize(done.keyStart);
-      } else {
-        container = Access::NewArray(s.values.data() + done.valueStart, count);
-      }
-      s.values.resize(done.valueStart);
-      s.frames.pop_back();
-      if (s.frames.size() == base) {
-        JTokenPtr result(Adopt{}, container);
-        lx.NextFast(); // the one token beyond the value: only its lexical errors count
-        return result.Detach();
-      }
-      s.values.push_back(container);
-      fetch();
+    int t = next();
+    if (t == kEnd) return nullptr;
+    if (t != '[' && t != '{') throw JsonException::InvalidToken(t);
+    std::uint32_t key = 0; // the pending member's key inside an object
+    JToken* node;
+
+  open: // t is '[' or '{'
+    if (s.open.Size() >= static_cast<std::size_t>(MaxDepth)) FailDepth();
+    s.open.Reserve();
+    s.open.Push(OpenContainer{static_cast<std::uint32_t>(s.members.Size()), key, t == '{'});
+    t = fetch();
+    if (s.open.Top().isObject) {
+      if (t == '}') goto close;
+      goto member;
     }
+    if (t == ']') goto close;
+    goto value;
+
+  member: // inside an object, where a name is due
+    if (t != '"') throw JsonException::InvalidToken(t);
+    {
+      const char* limit;
+      const std::string_view name = body(limit);
+      key = s.keys.Intern(name.data(), name.size(), limit);
+    }
+    t = fetch();
+    if (t != ':') throw JsonException::InvalidToken(t);
+    t = fetch();
+
+  value:
+    s.members.Reserve();
+    switch (t) {
+    case '"': {
+      const char* limit;
+      node = Access::MakeString(body(limit));
+      break;
+    }
+    case '[':
+    case '{': goto open;
+    case kNumber:
+      if (scannedNumber) [[likely]] {
+        switch (numberKind) {
+        case NumberKind::Int: node = Access::MakeInt(static_cast<std::int32_t>(number.integer)); break;
+        case NumberKind::Long: node = Access::MakeLong(number.integer); break;
+        default: node = Access::MakeFloat(number.single); break;
+        }
+      } else {
+        node = lexedNumber();
+      }
+      break;
+    case kTrue: node = Access::MakeBool(true); break;
+    case kFalse: node = Access::MakeBool(false); break;
+    case kNull: node = Access::MakeNull(); break;
+    default: throw JsonException::InvalidToken(t);
+    }
+    s.members.Push(Member{node, key});
+
+  after: // after a member or element
+    t = fetch();
+    if (s.open.Top().isObject) {
+      if (t == ',') {
+        t = fetch();
+        goto member;
+      }
+      if (t == '}') goto close;
+      throw JsonException::InvalidToken(t);
+    }
+    if (t == ',') {
+      t = fetch();
+      goto value;
+    }
+    if (t == ']') goto close;
+    throw JsonException::InvalidToken(t);
+
+  close : {
+    const OpenContainer done = s.open.Top();
+    const auto count = static_cast<std::uint32_t>(s.members.Size() - done.start);
+    const Member* first = s.members.Data() + done.start;
+    node = done.isObject ? MakeObject(s, first, count) : MakeArray(first, count);
+    s.members.Resize(done.start);
+    s.open.Pop();
+    if (s.open.Size() == 0) {
+      JTokenPtr result(Adopt{}, node);
+      lx.p_ = p;
+      lx.mode_ = Lexer::Mode::Normal;
+      lx.NextFast(); // the one token beyond the value: only its lexical errors count
+      return result.Detach();
+    }
+    key = done.key;
+    s.members.Reserve();
+    s.members.Push(Member{node, key});
+    goto after;
+  }
   }
 };
 

@@ -1,4 +1,5 @@
 #include "library/json/detail/lexer_inline.h"
+#include "library/json/detail/scan.h"
 #include "library/json/detail/text.h"
 #include "library/json/json_exception.h"
 #include "library/json/json_reader.h"
@@ -13,11 +14,12 @@
 namespace VelPlugin::Data::Json {
 namespace {
 
+using Detail::FindStringStop;
 using Detail::IsDigit;
 using Detail::IsSpace;
 using Detail::SkipDigits;
 using Detail::SkipSpace;
-inline bool EndsNumber(char c) { return c == ',' || c == ']' || c == '}'; }
+inline bool EndsNumberHere(char c) { return c == ',' || c == ']' || c == '}'; }
 
 inline int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,23 +30,6 @@ inline int HexValue(char c) {
 
 constexpr int kNumber = static_cast<int>(ParserToken::Number);
 constexpr int kCharSeq = static_cast<int>(ParserToken::CharSeq);
-
-// First byte at or after p that is the quote, a backslash or >= 0x80; end when none.
-inline const char* FindStringStop(const char* p, const char* end, char quote) {
-#if defined(__SSE2__)
-  const __m128i q = _mm_set1_epi8(quote);
-  const __m128i bs = _mm_set1_epi8('\\');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bs))) | _mm_movemask_epi8(v);
-    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p < end && *p != quote && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) ++p;
-  return p;
-}
 
 } // namespace
 
@@ -206,7 +191,7 @@ bool Lexer::NextSlow() {
     value_ = std::string_view(start, static_cast<std::size_t>(p_ - start));
     if (IsSpace(*p_))
       ++p_;
-    else if (!EndsNumber(*p_))
+    else if (!EndsNumberHere(*p_))
       FailAt(p_);
     token_ = kNumber;
     return true;

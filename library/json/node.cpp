@@ -79,6 +79,34 @@ JToken* Access::NewArray(JToken* const* values, std::uint32_t count) {
   return a;
 }
 
+JArray* Access::RawArray(std::uint32_t count) {
+  JArray* a = new (Allocate(sizeof(JArray))) JArray();
+  if (count) {
+    try {
+      a->items_ = static_cast<JTokenPtr*>(Allocate(count * sizeof(JTokenPtr)));
+    } catch (...) {
+      Destroy(a);
+      throw;
+    }
+    a->size_ = a->capacity_ = count;
+  }
+  return a;
+}
+
+JObject* Access::RawObject(std::uint32_t room) {
+  JObject* o = new (Allocate(sizeof(JObject))) JObject();
+  if (room) {
+    try {
+      o->slots_ = static_cast<JObject::Slot*>(Allocate(room * sizeof(JObject::Slot)));
+    } catch (...) {
+      Destroy(o);
+      throw;
+    }
+    o->capacity_ = room;
+  }
+  return o;
+}
+
 JToken* Access::NewObject(JStr* const* keys, JToken* const* values, std::uint32_t count) {
   JObject* o = new (Allocate(sizeof(JObject))) JObject();
   if (!count) return o;
@@ -297,6 +325,14 @@ void JToken::ClearName() noexcept {
 // Objects.
 
 std::uint32_t JObject::Find(std::string_view key) const noexcept {
+  // A parsed object gets its index on the first lookup: many are only read through or printed.
+  if (!index_ && size_ > kIndexThreshold) {
+    try {
+      const_cast<JObject*>(this)->BuildIndex();
+    } catch (...) {
+      // Without memory for an index the members are searched one by one.
+    }
+  }
   return Find(key, index_ ? Detail::HashText(key) : 0);
 }
 
@@ -343,10 +379,11 @@ void JObject::IndexInsert(std::uint32_t slot) {
 }
 
 void JObject::BuildIndex() {
-  if (index_) Detail::Deallocate(index_, (indexMask_ + 1) * sizeof(std::uint32_t));
   std::uint32_t cap = 16;
   while (cap < (size_ + 1) * 2) cap <<= 1;
-  index_ = static_cast<std::uint32_t*>(Detail::Allocate(cap * sizeof(std::uint32_t)));
+  auto* index = static_cast<std::uint32_t*>(Detail::Allocate(cap * sizeof(std::uint32_t)));
+  if (index_) Detail::Deallocate(index_, (indexMask_ + 1) * sizeof(std::uint32_t));
+  index_ = index;
   std::memset(index_, 0, cap * sizeof(std::uint32_t));
   indexMask_ = cap - 1;
   for (std::uint32_t s = 0; s < size_; ++s) {

@@ -3,6 +3,9 @@
 
 #include "library/json/json_node.h"
 
+#include <cstring>
+#include <new>
+
 namespace VelPlugin::Data::Json::Detail {
 
 struct Access {
@@ -41,6 +44,33 @@ struct Access {
   // Containers that take over the references in values (and keys).
   static JToken* NewArray(JToken* const* values, std::uint32_t count);
   static JToken* NewObject(JStr* const* keys, JToken* const* values, std::uint32_t count);
+
+  // Inline makers for the document builder's hot path (same nodes as the New... forms).
+  static JToken* MakeInt(std::int32_t v) { return new (Allocate(sizeof(JInt))) JInt(v); }
+  static JToken* MakeLong(std::int64_t v) { return new (Allocate(sizeof(JLong))) JLong(v); }
+  static JToken* MakeFloat(float v) { return new (Allocate(sizeof(JFloat))) JFloat(v); }
+  static JToken* MakeDouble(double v) { return new (Allocate(sizeof(JDouble))) JDouble(v); }
+  static JToken* MakeBool(bool v) { return new (Allocate(sizeof(JBool))) JBool(v); }
+  static JToken* MakeNull() { return new (Allocate(sizeof(JNull))) JNull(); }
+  static JToken* MakeString(std::string_view text) {
+    void* mem = Allocate(sizeof(JString) + text.size());
+    auto* s = new (mem) JString();
+    s->size_ = static_cast<std::uint32_t>(text.size());
+    if (!text.empty()) std::memcpy(s->Data(), text.data(), text.size());
+    return s;
+  }
+  // Containers whose storage the builder fills in: an array of count elements (to be constructed
+  // in place), an object with room for count members and none yet.
+  static JArray* RawArray(std::uint32_t count);
+  static JTokenPtr* RawItems(JArray& a) noexcept { return a.items_; }
+  static JObject* RawObject(std::uint32_t room);
+  static JObject::Slot* RawSlots(JObject& o) noexcept { return o.slots_; }
+  static void SetRawSize(JObject& o, std::uint32_t n) noexcept { o.size_ = n; }
+  // Names a node that has no name yet, taking one more reference on key.
+  static void NameFresh(JToken& t, JStr* key) noexcept {
+    ++key->refs;
+    t.name_ = key;
+  }
 
   // Stores under an existing key text without making a new key when it is new.
   static void SetMember(JObject& o, JStr* key, JTokenPtr node);

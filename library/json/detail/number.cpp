@@ -1,5 +1,7 @@
 #include "library/json/detail/number.h"
 
+#include "library/json/detail/scan.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -18,26 +20,6 @@ constexpr long double kPow10L[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6
                                    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 constexpr int kMaxExactPow = 27;
 
-constexpr std::uint64_t kPow10U[] = {1ull,
-                                     10ull,
-                                     100ull,
-                                     1000ull,
-                                     10000ull,
-                                     100000ull,
-                                     1000000ull,
-                                     10000000ull,
-                                     100000000ull,
-                                     1000000000ull,
-                                     10000000000ull,
-                                     100000000000ull,
-                                     1000000000000ull,
-                                     10000000000000ull,
-                                     100000000000000ull,
-                                     1000000000000000ull,
-                                     10000000000000000ull};
-
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // Decimal parts of a fraction token: value = w * 10^q; magnitude is the decimal exponent of the
 // first non-zero digit. False for an exponent without digits.
 struct Decimal {
@@ -48,37 +30,6 @@ struct Decimal {
   bool truncated = false; // more than 19 significant digits
   bool zero = true;
 };
-
-// Eight ASCII digits at p as a number (the digits are known to be digits).
-inline std::uint64_t EightDigits(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-  v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-  return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
-}
-
-// limit: how far the text may be read (at least e); a short tail is read as one word when the
-// bytes after it are readable.
-inline std::uint64_t Accumulate(std::uint64_t w, const char* b, const char* e, const char* limit) {
-  while (e - b >= 8) {
-    w = w * 100000000ull + EightDigits(b);
-    b += 8;
-  }
-  const auto n = static_cast<int>(e - b);
-  if (n == 0) return w;
-  if (limit - b >= 8) {
-    std::uint64_t v;
-    std::memcpy(&v, b, 8);
-    v <<= 8 * (8 - n); // the n digits to the top, zero bytes (digit 0) in front of them
-    v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-    v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-    v = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
-    return w * kPow10U[n] + v;
-  }
-  for (; b < e; ++b) w = w * 10 + static_cast<std::uint64_t>(*b - '0');
-  return w;
-}
 
 bool SplitDecimal(std::string_view text, std::size_t intEnd, std::size_t fracEnd, const char* limit,
                   Decimal& d) {
@@ -126,31 +77,6 @@ bool SplitDecimal(std::string_view text, std::size_t intEnd, std::size_t fracEnd
   return true;
 }
 
-// Nearest doubles to the powers of ten a float can need.
-constexpr double kPow10D[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12,
-                              1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25,
-                              1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
-constexpr double kInvPow10D[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
-                                 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19,
-                                 1e-20, 1e-21, 1e-22, 1e-23, 1e-24, 1e-25, 1e-26, 1e-27, 1e-28, 1e-29,
-                                 1e-30, 1e-31, 1e-32, 1e-33, 1e-34, 1e-35, 1e-36, 1e-37, 1e-38, 1e-39,
-                                 1e-40, 1e-41, 1e-42, 1e-43, 1e-44, 1e-45};
-
-bool FastFloat(const Decimal& d, float& out) {
-  if (d.truncated || d.q < -45 || d.q > 38) return false;
-  // Three roundings in double at most (of w, of the power, of the product): a few double ulps,
-  // far below a float's resolution, so rounding to float is exact unless the result sits within
-  // that distance of a float midpoint.
-  double v = static_cast<double>(d.w) * (d.q >= 0 ? kPow10D[d.q] : kInvPow10D[-d.q]);
-  if (!(v >= static_cast<double>(FLT_MIN) && v <= static_cast<double>(FLT_MAX))) return false;
-  const std::uint64_t low = std::bit_cast<std::uint64_t>(v) & ((std::uint64_t{1} << 29) - 1);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 28;
-  if (low + 16 >= kHalf && low <= kHalf + 16) return false;
-  const float f = static_cast<float>(v);
-  out = d.negative ? -f : f;
-  return true;
-}
-
 NumberKind ClassifyFraction(std::string_view text, std::size_t intEnd, std::size_t fracEnd,
                             std::size_t readable, NumberValue& out) {
   Decimal d;
@@ -159,7 +85,7 @@ NumberKind ClassifyFraction(std::string_view text, std::size_t intEnd, std::size
     out.single = d.negative ? -0.0f : 0.0f;
     return NumberKind::Float;
   }
-  if (FastFloat(d, out.single)) return NumberKind::Float;
+  if (!d.truncated && FastFloat(d.w, d.q, d.negative, out.single)) return NumberKind::Float;
   const char* first = text.data();
   const char* last = first + text.size();
   float f = 0;
@@ -292,8 +218,6 @@ template <class F, int P>
   }
   return SlowDigits(value, P, digits, count);
 }
-
-static_assert(std::endian::native == std::endian::little, "digit words are laid out in memory order");
 
 // The digits of v < 10^7 as a word of ASCII digits in memory order: the seven digits, first digit
 // in the lowest byte, then a '0'. Divides both halves at once instead of digit by digit.

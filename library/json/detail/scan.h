@@ -1,0 +1,210 @@
+#pragma once
+// Scanners for the common shapes of numbers and strings, inline for the document builder. Each
+// one either settles its token exactly as the lexer and ClassifyNumber would, or declines without
+// consuming anything, and the lexer then takes over from the same place.
+
+#include "library/json/detail/lexer_inline.h"
+#include "library/json/detail/number.h"
+#include "library/json/detail/text.h"
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace VelPlugin::Data::Json::Detail {
+
+static_assert(std::endian::native == std::endian::little, "digit words are read in memory order");
+
+inline constexpr std::uint64_t kPow10U[] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull};
+
+// Nearest doubles to the powers of ten a float can need.
+inline constexpr double kPow10D[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
+                                     1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
+                                     1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
+inline constexpr double kInvPow10D[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
+                                        1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19,
+                                        1e-20, 1e-21, 1e-22, 1e-23, 1e-24, 1e-25, 1e-26, 1e-27, 1e-28, 1e-29,
+                                        1e-30, 1e-31, 1e-32, 1e-33, 1e-34, 1e-35, 1e-36, 1e-37, 1e-38, 1e-39,
+                                        1e-40, 1e-41, 1e-42, 1e-43, 1e-44, 1e-45};
+
+// Eight ASCII digits at p as a number (the digits are known to be digits).
+inline std::uint64_t EightDigits(std::uint64_t v) {
+  v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+  v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+  return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+inline std::uint64_t EightDigits(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return EightDigits(v);
+}
+
+// w followed by the digits from b to e. limit: how far the text may be read (at least e); a short
+// tail is read as one word when the bytes after it are readable.
+inline std::uint64_t Accumulate(std::uint64_t w, const char* b, const char* e, const char* limit) {
+  while (e - b >= 8) {
+    w = w * 100000000ull + EightDigits(b);
+    b += 8;
+  }
+  const auto n = static_cast<int>(e - b);
+  if (n == 0) return w;
+  if (limit - b >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, b, 8);
+    v <<= 8 * (8 - n); // the n digits to the top, zero bytes (digit 0) in front of them
+    return w * kPow10U[n] + EightDigits(v);
+  }
+  for (; b < e; ++b) w = w * 10 + static_cast<std::uint64_t>(*b - '0');
+  return w;
+}
+
+// The float nearest to w * 10^q when a double computation settles it: three roundings in double at
+// most (of w, of the power, of the product) stay a few double ulps, far below a float's resolution,
+// so rounding to float is exact unless the result sits within that distance of a float midpoint.
+// False for that case and outside the range of normal floats.
+inline bool FastFloat(std::uint64_t w, int q, bool negative, float& out) {
+  if (q < -45 || q > 38) return false;
+  const double v = static_cast<double>(w) * (q >= 0 ? kPow10D[q] : kInvPow10D[-q]);
+  if (!(v >= static_cast<double>(FLT_MIN) && v <= static_cast<double>(FLT_MAX))) return false;
+  const std::uint64_t low = std::bit_cast<std::uint64_t>(v) & ((std::uint64_t{1} << 29) - 1);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 28;
+  if (low + 16 >= kHalf && low <= kHalf + 16) return false;
+  const float f = static_cast<float>(v);
+  out = negative ? -f : f;
+  return true;
+}
+
+// Whether c may follow a number: white space, ',', ']' or '}'.
+inline bool EndsNumber(char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; }
+
+// The number at p (a '-' or a digit) when it has a common shape: an Int or Long of at most 18
+// digits, or a fraction of at most 19 significant digits and a short exponent that FastFloat
+// settles. The number must be followed by a character that ends it; p is left on that character.
+// False for everything else, with p unchanged.
+inline bool ScanNumber(const char*& pos, const char* end, NumberKind& kind, NumberValue& out) {
+  const char* p = pos;
+  const bool negative = *p == '-';
+  p += negative;
+  if (p == end) return false;
+  const char* ip = p;
+  std::uint64_t w = 0;
+  if (*p == '0') {
+    ++p;
+  } else {
+    if (!IsDigit(*p)) return false;
+    p = SkipDigits(p, end);
+    if (p - ip > 18) return false;
+    w = Accumulate(0, ip, p, end);
+  }
+  if (p == end) return false;
+  char c = *p;
+  if (c != '.' && c != 'e' && c != 'E') {
+    if (!EndsNumber(c)) return false;
+    if (negative) {
+      out.integer = -static_cast<std::int64_t>(w);
+      kind = w <= 2147483648ull ? NumberKind::Int : NumberKind::Long;
+    } else {
+      out.integer = static_cast<std::int64_t>(w);
+      kind = w <= 2147483647ull ? NumberKind::Int : NumberKind::Long;
+    }
+    pos = p;
+    return true;
+  }
+  int fracDigits = 0;
+  if (c == '.') {
+    ++p;
+    if (p == end || !IsDigit(*p)) return false;
+    const char* fp = p;
+    p = SkipDigits(p, end);
+    if (p == end) return false;
+    fracDigits = static_cast<int>(p - fp);
+    // Significant digits: leading zeros of a zero integer part add nothing to w.
+    if ((w ? (fp - 1 - ip) : 0) + fracDigits > 19) return false;
+    w = Accumulate(w, fp, p, end);
+    c = *p;
+  }
+  int exponent = 0;
+  if (c == 'e' || c == 'E') {
+    ++p;
+    if (p == end) return false;
+    const bool negExp = *p == '-';
+    p += *p == '-' || *p == '+';
+    const char* ep = p;
+    while (p != end && IsDigit(*p) && p - ep < 4) exponent = exponent * 10 + (*p++ - '0');
+    if (p == ep || p == end || IsDigit(*p)) return false;
+    if (negExp) exponent = -exponent;
+  }
+  if (!EndsNumber(*p)) return false;
+  if (w == 0) {
+    out.single = negative ? -0.0f : 0.0f;
+  } else if (!FastFloat(w, exponent - fracDigits, negative, out.single)) {
+    return false;
+  }
+  kind = NumberKind::Float;
+  pos = p;
+  return true;
+}
+
+// First byte at or after p that is the quote, a backslash or >= 0x80; end when none.
+inline const char* FindStringStop(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
+  const __m128i q = _mm_set1_epi8(quote);
+  const __m128i bs = _mm_set1_epi8('\\');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bs))) | _mm_movemask_epi8(v);
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != quote && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
+
+// The body of a double-quoted string from p (just after the opening quote) when it holds no escape
+// and only well-formed UTF-8: then the text is a view of the input and stop is its closing quote.
+// False when the lexer has to decode it (or the text ends inside it).
+inline bool ScanPlainString(const char* p, const char* end, const char*& stop) {
+  const char* q = p;
+  for (;;) {
+    q = FindStringStop(q, end, '"');
+    if (q == end || *q == '\\') return false;
+    if (*q == '"') {
+      stop = q;
+      return true;
+    }
+    // A run of multi-byte characters, checked as the lexer checks them.
+    do {
+      char32_t cp;
+      const int len = DecodeMultiByte(reinterpret_cast<const unsigned char*>(q),
+                                      reinterpret_cast<const unsigned char*>(end), cp);
+      if (len == 0) return false;
+      q += len;
+    } while (q != end && static_cast<unsigned char>(*q) >= 0x80);
+  }
+}
+
+} // namespace VelPlugin::Data::Json::Detail
