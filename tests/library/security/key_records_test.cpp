@@ -1,9 +1,14 @@
 #include "library/security/key_records.h"
 
+#include "library/security/aes_util.h"
+#include "library/security/des_util.h"
+
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/storage.h"
 #include "tests/platform/storage/temp_folder.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -71,12 +76,32 @@ TEST_F(AssetKeyRecordsTest, NamesCannotReachOutsideTheSecurityFolder) {
   ASSERT_TRUE(Files::WriteAllText(temp / "Outside.json", R"({"key": "k", "iv": "v"})"));
   ASSERT_TRUE(Files::CreateDirectory(temp / "Security/sub"));
   Write("sub/Nested", R"({"key": "k", "iv": "v"})");
-  for (std::string_view name : {"../Outside", "sub/Nested", "/etc/passwd", ""}) {
+  for (std::string_view name : {"../Outside", "sub/Nested", "/etc/passwd", "", "..", "sub\\Nested"}) {
     SCOPED_TRACE(std::string(name));
     log.Clear();
     EXPECT_FALSE(LoadKeyRecord(name).has_value());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "not a plain resource name"));
   }
+}
+
+// The tool that made the project's records makes records both ciphers take, and never replaces
+// one unless told to (saved values depend on them).
+TEST_F(AssetKeyRecordsTest, KeyToolMakesUsableRecordsOnce) {
+  if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  const std::string command = "'" + std::string(PARKLINE_SOURCE_DIR) + "/tools/gen_keys' --out '" +
+                              (temp / "Security") + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const KeyRecord aes = *LoadKeyRecord("AESKey"), des = *LoadKeyRecord("DESKey");
+  EXPECT_EQ(aes.key.size(), 16u);
+  EXPECT_EQ(aes.iv.size(), 16u);
+  EXPECT_EQ(DESUtil::Decrypt(DESUtil::Encrypt("config", des.key, des.iv), des.key, des.iv), "config");
+  EXPECT_EQ(AESUtil::Decrypt(AESUtil::Encrypt("25", aes.key, aes.iv), aes.key, aes.iv), "25");
+
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(LoadKeyRecord("AESKey")->key, aes.key) << "an existing record is kept";
+  ASSERT_EQ(std::system((command + " --force").c_str()), 0);
+  EXPECT_NE(LoadKeyRecord("AESKey")->key, aes.key) << "--force makes new values";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST(KeyRecordLoader, AnInstalledLoaderReplacesTheDefaultUntilCleared) {
