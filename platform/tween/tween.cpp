@@ -177,6 +177,17 @@ void BuildPath(TweenCore& c, const Transform& t) {
     if (k % res == 0) x.waypointAt[std::size_t(k / res - 1)] = x.lengths[std::size_t(k)];
   }
   x.pathLength = x.lengths.back();
+  x.piece = -1;
+}
+
+int PieceAt(const TweenExtra& x, float s, int pieces) {
+  const int k = int(std::upper_bound(x.lengths.begin(), x.lengths.end(), s) - x.lengths.begin()) - 1;
+  return std::clamp(k, 0, pieces - 1);
+}
+
+V3 OnPiece(const TweenExtra& x, int k, float s, V3 from, V3 to) {
+  const float piece = x.lengths[std::size_t(k + 1)] - x.lengths[std::size_t(k)];
+  return V3::LerpUnclamped(from, to, piece > 0.0f ? (s - x.lengths[std::size_t(k)]) / piece : 0.0f);
 }
 
 // The point at arc length s. Within a piece it moves along the piece's chord, the length that was
@@ -186,13 +197,29 @@ V3 PathPoint(const TweenCore& c, float s) {
   const int n = int(x.points.size()) - 1;
   if (n <= 0 || s <= 0.0f) return x.points[0];
   if (s >= x.pathLength) return x.points[std::size_t(n)];
-  const int res = std::max(1, c.count);
-  const int pieces = n * res;
-  int k = int(std::upper_bound(x.lengths.begin(), x.lengths.end(), s) - x.lengths.begin()) - 1;
-  k = std::clamp(k, 0, pieces - 1);
-  const float piece = x.lengths[std::size_t(k + 1)] - x.lengths[std::size_t(k)];
-  const float alpha = piece > 0.0f ? (s - x.lengths[std::size_t(k)]) / piece : 0.0f;
-  return V3::LerpUnclamped(PieceEnd(c, k), PieceEnd(c, k + 1), alpha);
+  const int k = PieceAt(x, s, n * std::max(1, c.count));
+  return OnPiece(x, k, s, PieceEnd(c, k), PieceEnd(c, k + 1));
+}
+
+// The same for where the path moves the target: it keeps the piece it is on, as it mostly moves on
+// within it or into the next.
+V3 PathPosition(TweenCore& c, float s) {
+  TweenExtra& x = *c.extra;
+  const int n = int(x.points.size()) - 1;
+  if (n <= 0 || s <= 0.0f) return x.points[0];
+  if (s >= x.pathLength) return x.points[std::size_t(n)];
+  const int pieces = n * std::max(1, c.count);
+  const auto within = [&x](int k, float at) {
+    return x.lengths[std::size_t(k)] <= at && at < x.lengths[std::size_t(k + 1)];
+  };
+  int k = x.piece;
+  if (k < 0 || k >= pieces || !within(k, s)) {
+    k = k >= 0 && k + 1 < pieces && within(k + 1, s) ? k + 1 : PieceAt(x, s, pieces);
+    x.piece = k;
+    x.pieceFrom = PieceEnd(c, k);
+    x.pieceTo = PieceEnd(c, k + 1);
+  }
+  return OnPiece(x, k, s, x.pieceFrom, x.pieceTo);
 }
 
 void Face(Transform& t, V3 direction, LookAxes axes) {
@@ -295,7 +322,7 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
       const int n = int(x.points.size()) - 1;
       if (n <= 0) break;
       const float s = f * x.pathLength;
-      V3 p = PathPoint(c, s);
+      V3 p = PathPosition(c, s);
       if (inc != 0) p += (x.points[std::size_t(n)] - x.points[0]) * float(inc);
       const bool turns = c.axis != std::uint8_t(LookAxes::None);
       // This step's motion begins where the path itself last put the transform, whatever moved it

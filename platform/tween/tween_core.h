@@ -64,6 +64,8 @@ struct TweenExtra {
   std::vector<float> waypointAt;       // path: arc length at every waypoint
   std::vector<SequenceItem> items;     // sequence timeline, by start time once started
   float pathLength = 0.0f;
+  int piece = -1; // path: the piece where it last was, and its ends
+  Engine::Vector3 pieceFrom, pieceTo;
   Engine::Vector3 drivenPosition; // path: the pose it last wrote (its start before that)
   Engine::Quaternion drivenRotation;
 };
