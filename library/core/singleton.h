@@ -4,6 +4,7 @@
 // Singleton<GameManager>`; a subclass that needs its own wake or destroy step overrides
 // RegisterInstance / ReleaseInstance and calls the base operation first.
 
+#include "platform/core/log.h"
 #include "platform/scene/component.h"
 
 #include <type_traits>
@@ -23,14 +24,21 @@ protected:
   Singleton() = default;
   Singleton(const Singleton& other) : Engine::Component(other) {}
 
-  // Runs when the component wakes: this becomes the instance.
+  // Runs when the component wakes: this becomes the instance. A component that derives from the
+  // Singleton of another class is no T: it is refused (logged) rather than handed out as one.
   virtual void RegisterInstance() {
     static_assert(std::is_base_of_v<Singleton<T>, T>, "Singleton<T>: T must derive from Singleton<T>");
-    _instance = static_cast<T*>(this);
+    T* self = dynamic_cast<T*>(this);
+    if (!self) {
+      Engine::Log::Error("Singleton: a component on \"" + Name() +
+                         "\" is not of the class its Singleton base names; it is not registered");
+      return;
+    }
+    _instance = self;
   }
   // Runs when it is destroyed: clears the instance only when it is this one.
   virtual void ReleaseInstance() {
-    if (_instance == static_cast<T*>(this)) _instance = nullptr;
+    if (_instance && static_cast<Engine::Component*>(_instance) == this) _instance = nullptr;
   }
 
 private:

@@ -83,6 +83,20 @@ TEST(Singleton, SubclassStepsRunAfterTheBaseOperation) {
   EXPECT_FALSE(ref);
 }
 
+// Derives from the single-instance base of another class by mistake.
+struct NotAManager : Singleton<Manager> {};
+
+TEST(Singleton, AComponentThatIsNoTIsNotRegistered) {
+  HeadlessWorld h;
+  Manager& real = h->CreateObject("real").AddComponent<Manager>();
+  SceneObject& wrong = h->CreateObject("wrong");
+  wrong.AddComponent<NotAManager>();
+  EXPECT_EQ(Manager::Ins(), &real);
+  EXPECT_TRUE(h.Log().Contains(Engine::LogLevel::Error, "is not of the class its Singleton base names"));
+  h->DestroyImmediate(wrong);
+  EXPECT_EQ(Manager::Ins(), &real);
+}
+
 TEST(Singleton, ClearedWithItsSceneAndWithTheWorld) {
   {
     HeadlessWorld h;
