@@ -257,51 +257,13 @@ struct OpenContainer {
   bool isObject;
 };
 
-// A stack over plain storage: pushes stay inline, growth goes out of line.
-template <class T> class Stack {
-public:
-  std::size_t Size() const noexcept { return size_; }
-  T* Data() noexcept { return data_.data(); }
-  T& Top() noexcept { return data_[size_ - 1]; }
-  // Makes room for one more, so that the push after it cannot fail.
-  void Reserve() {
-    if (size_ == data_.size()) [[unlikely]]
-      data_.resize(data_.empty() ? 64 : data_.size() * 2);
-  }
-  void Push(const T& v) noexcept { data_[size_++] = v; }
-  void Pop() noexcept { --size_; }
-  void Resize(std::size_t n) noexcept { size_ = n; }
-
-private:
-  std::vector<T> data_;
-  std::size_t size_ = 0;
-};
-
 struct BuildScratch {
   KeyTable keys;
-  Stack<Member> members;
-  Stack<OpenContainer> open;
+  std::vector<Member> members; // storage only: the builder keeps the top in a register
+  OpenContainer open[MaxDepth];
   std::uint32_t stamp = 0;
 };
 thread_local BuildScratch tBuild;
-
-// Gives back what a build holds when it ends, normally or not.
-class ScratchGuard {
-public:
-  explicit ScratchGuard(BuildScratch& s) : s_(s) {}
-  ScratchGuard(const ScratchGuard&) = delete;
-  ScratchGuard& operator=(const ScratchGuard&) = delete;
-  ~ScratchGuard() {
-    for (std::size_t i = 0; i < s_.members.Size(); ++i) JTokenPtr(Adopt{}, s_.members.Data()[i].value);
-    s_.members.Resize(0);
-    s_.open.Resize(0);
-    s_.keys.Clear();
-    s_.stamp = 0;
-  }
-
-private:
-  BuildScratch& s_;
-};
 
 // The object of the members from m on. A repeated key replaces the earlier value in the earlier
 // position; the capacity stays the member count.
@@ -341,224 +303,324 @@ JToken* MakeArray(const Member* m, std::uint32_t count) {
 
 // Builds the first value of a text. It accepts, refuses and reports exactly as a JsonReader read
 // by ParseToken does (the fuzz target holds the two together), including the one token lexed
-// beyond the value. Common tokens are scanned here; anything else (comments, single quotes,
-// escapes, unusual numbers, every error) goes to the lexer from the same place.
+// beyond the value. Common tokens are scanned here straight from the characters; anything else
+// (comments, single quotes, escapes, unusual numbers, every error) goes to the lexer from the same
+// place, and the grammar then goes on with the lexer's token.
 struct TextBuilder {
+  struct Lexed {
+    int token;
+    const char* p;
+  };
+  struct Body {
+    std::string_view text;
+    const char* limit; // bytes up to here may be read past the text's end
+    const char* p;     // after the closing quote
+  };
+
+  [[gnu::noinline]] static Lexed SlowNext(Lexer& lx, const char* p) {
+    lx.p_ = p;
+    lx.mode_ = Lexer::Mode::Normal;
+    if (!lx.NextFast()) return Lexed{kEnd, p};
+    return Lexed{lx.token_, lx.p_};
+  }
+
+  // The text and the closing quote of a string whose opening quote the lexer delivered.
+  [[gnu::noinline]] static Body LexedBody(Lexer& lx, const char* end) {
+    if (!lx.NextFast()) FailUnfinished();
+    const std::string_view text = lx.value_;
+    const char* limit = lx.valueInBuffer_ ? text.data() + text.size() : end;
+    lx.NextFast(); // the closing quote
+    return Body{text, limit, lx.p_};
+  }
+
+  // A double-quoted string from p (after the quote) that ScanPlainString declined.
+  [[gnu::noinline]] static Body QuotedBody(Lexer& lx, const char* p, const char* end) {
+    lx.p_ = p;
+    lx.mode_ = Lexer::Mode::InDouble;
+    return LexedBody(lx, end);
+  }
+
+  // The number the lexer delivered.
+  [[gnu::noinline]] static JToken* LexedNumber(Lexer& lx) {
+    NumberValue v;
+    switch (ClassifyNumber(lx.value_, lx.numberFraction_, lx.numberIntEnd_, lx.numberFracEnd_,
+                           lx.ReadableFromValue(), v)) {
+    case NumberKind::Int: return Access::MakeInt(static_cast<std::int32_t>(v.integer));
+    case NumberKind::Long: return Access::MakeLong(v.integer);
+    case NumberKind::Float: return Access::MakeFloat(v.single);
+    case NumberKind::Double: return Access::MakeDouble(v.dbl);
+    case NumberKind::UnsignedLong:
+      // The reader delivers the token, and the builder refuses it, after the lookahead.
+      if (!lx.NextFast()) FailUnfinished();
+      FailUnsigned(static_cast<std::uint64_t>(v.integer));
+    case NumberKind::Invalid: break;
+    }
+    throw JsonException("Invalid number '" + std::string(lx.value_) + "' in input string");
+  }
+
+  [[gnu::noinline]] static Member* GrowMembers(BuildScratch& s, Member* top) {
+    const auto used = static_cast<std::size_t>(top - s.members.data());
+    s.members.resize(s.members.size() * 2);
+    return s.members.data() + used;
+  }
+
+  // Forgets the parse's keys; a member stack grown by a huge text is not kept.
+  static void Finish(BuildScratch& s) noexcept {
+    s.keys.Clear();
+    s.stamp = 0;
+    if (s.members.size() > (std::size_t{1} << 16)) std::vector<Member>().swap(s.members);
+  }
+
+  static JToken* ScannedNumber(NumberKind kind, const NumberValue& v) {
+    switch (kind) {
+    case NumberKind::Int: return Access::MakeInt(static_cast<std::int32_t>(v.integer));
+    case NumberKind::Long: return Access::MakeLong(v.integer);
+    default: return Access::MakeFloat(v.single);
+    }
+  }
+
   static JToken* Build(std::string_view text) {
     BuildScratch& s = tBuild;
-    ScratchGuard guard(s);
-
+    if (s.members.empty()) s.members.resize(256);
     Lexer lx(text);
     const char* p = text.data();
     const char* const end = p + text.size();
-    bool plainString = false; // the last '"' was scanned here, not by the lexer
-    bool scannedNumber = false;
-    NumberKind numberKind = NumberKind::Int;
-    NumberValue number;
-
-    // The lexer's token from p on.
-    auto slowNext = [&]() __attribute__((noinline))->int {
-      lx.p_ = p;
-      lx.mode_ = Lexer::Mode::Normal;
-      if (!lx.NextFast()) return kEnd;
-      p = lx.p_;
-      const int t = lx.token_;
-      if (t == '"') plainString = false;
-      if (t == kNumber) scannedNumber = false;
-      return t;
-    };
-    auto next = [&]() __attribute__((always_inline))->int {
-      p = SkipSpace(p, end);
-      if (p != end) [[likely]] {
-        switch (*p) {
-        case ',':
-        case ':':
-        case '[':
-        case ']':
-        case '{':
-        case '}': return *p++;
-        case '"':
-          ++p;
-          plainString = true;
-          return '"';
-        case 't':
-          if (end - p >= 4 && std::memcmp(p, "true", 4) == 0) {
-            p += 4;
-            return kTrue;
-          }
-          break;
-        case 'f':
-          if (end - p >= 5 && std::memcmp(p, "false", 5) == 0) {
-            p += 5;
-            return kFalse;
-          }
-          break;
-        case 'n':
-          if (end - p >= 4 && std::memcmp(p, "null", 4) == 0) {
-            p += 4;
-            return kNull;
-          }
-          break;
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-          if (ScanNumber(p, end, numberKind, number)) {
-            scannedNumber = true;
-            return kNumber;
-          }
-          break;
-        default: break;
-        }
-      }
-      return slowNext();
-    };
-    auto fetch = [&]() __attribute__((always_inline))->int {
-      const int t = next();
-      if (t == kEnd) [[unlikely]]
-        FailUnfinished();
-      return t;
-    };
-    // The text of a string whose opening quote was the last token; bytes up to limit may be read
-    // past its end. Leaves p after the closing quote.
-    auto slowBody = [&](const char*& limit) __attribute__((noinline))->std::string_view {
-      if (!lx.NextFast()) FailUnfinished();
-      const std::string_view body = lx.value_;
-      limit = lx.valueInBuffer_ ? body.data() + body.size() : end;
-      lx.NextFast(); // the closing quote
-      p = lx.p_;
-      return body;
-    };
-    auto body = [&](const char*& limit) __attribute__((always_inline))->std::string_view {
-      if (plainString) {
-        const char* stop;
-        if (ScanPlainString(p, end, stop)) [[likely]] {
-          const std::string_view text(p, static_cast<std::size_t>(stop - p));
-          p = stop + 1;
-          limit = end;
-          return text;
-        }
-        lx.p_ = p;
-        lx.mode_ = Lexer::Mode::InDouble;
-      }
-      return slowBody(limit);
-    };
-    auto lexedNumber = [&]() __attribute__((noinline))->JToken* {
-      NumberValue v;
-      switch (ClassifyNumber(lx.value_, lx.numberFraction_, lx.numberIntEnd_, lx.numberFracEnd_,
-                             lx.ReadableFromValue(), v)) {
-      case NumberKind::Int: return Access::MakeInt(static_cast<std::int32_t>(v.integer));
-      case NumberKind::Long: return Access::MakeLong(v.integer);
-      case NumberKind::Float: return Access::MakeFloat(v.single);
-      case NumberKind::Double: return Access::MakeDouble(v.dbl);
-      case NumberKind::UnsignedLong:
-        fetch(); // the reader delivers the token, and the builder refuses it, after the lookahead
-        FailUnsigned(static_cast<std::uint64_t>(v.integer));
-      case NumberKind::Invalid: break;
-      }
-      throw JsonException("Invalid number '" + std::string(lx.value_) + "' in input string");
-    };
-
-    int t = next();
-    if (t == kEnd) return nullptr;
-    if (t != '[' && t != '{') throw JsonException::InvalidToken(t);
+    Member* base = s.members.data();
+    Member* top = base;
+    Member* limit = base + s.members.size();
+    OpenContainer* const open = s.open;
+    int depth = 0;
+    bool inObject = false;
     std::uint32_t key = 0; // the pending member's key inside an object
     JToken* node;
+    NumberKind numberKind;
+    NumberValue number;
+    int t;
+    try {
+      {
+        const Lexed l = SlowNext(lx, p);
+        t = l.token;
+        p = l.p;
+      }
+      if (t == kEnd) return nullptr;
+      if (t != '[' && t != '{') throw JsonException::InvalidToken(t);
 
-  open: // t is '[' or '{'
-    if (s.open.Size() >= static_cast<std::size_t>(MaxDepth)) FailDepth();
-    s.open.Reserve();
-    s.open.Push(OpenContainer{static_cast<std::uint32_t>(s.members.Size()), key, t == '{'});
-    t = fetch();
-    if (s.open.Top().isObject) {
-      if (t == '}') goto close;
-      goto member;
-    }
-    if (t == ']') goto close;
-    goto value;
-
-  member: // inside an object, where a name is due
-    if (t != '"') throw JsonException::InvalidToken(t);
-    {
-      const char* limit;
-      const std::string_view name = body(limit);
-      key = s.keys.Intern(name.data(), name.size(), limit);
-    }
-    t = fetch();
-    if (t != ':') throw JsonException::InvalidToken(t);
-    t = fetch();
-
-  value:
-    s.members.Reserve();
-    switch (t) {
-    case '"': {
-      const char* limit;
-      node = Access::MakeString(body(limit));
-      break;
-    }
-    case '[':
-    case '{': goto open;
-    case kNumber:
-      if (scannedNumber) [[likely]] {
-        switch (numberKind) {
-        case NumberKind::Int: node = Access::MakeInt(static_cast<std::int32_t>(number.integer)); break;
-        case NumberKind::Long: node = Access::MakeLong(number.integer); break;
-        default: node = Access::MakeFloat(number.single); break;
+    open: // t is '[' or '{', just read
+      if (depth >= MaxDepth) FailDepth();
+      inObject = t == '{';
+      open[depth++] = OpenContainer{static_cast<std::uint32_t>(top - base), key, inObject};
+      p = SkipSpace(p, end);
+      if (inObject) {
+        if (p != end && *p == '"') {
+          ++p;
+          goto name;
         }
-      } else {
-        node = lexedNumber();
+        if (p != end && *p == '}') {
+          ++p;
+          goto close;
+        }
+        {
+          const Lexed l = SlowNext(lx, p);
+          t = l.token;
+          p = l.p;
+        }
+        if (t == kEnd) FailUnfinished();
+        if (t == '}') goto close;
+        goto lexedName;
       }
-      break;
-    case kTrue: node = Access::MakeBool(true); break;
-    case kFalse: node = Access::MakeBool(false); break;
-    case kNull: node = Access::MakeNull(); break;
-    default: throw JsonException::InvalidToken(t);
-    }
-    s.members.Push(Member{node, key});
-
-  after: // after a member or element
-    t = fetch();
-    if (s.open.Top().isObject) {
-      if (t == ',') {
-        t = fetch();
-        goto member;
+      if (p != end && *p == ']') {
+        ++p;
+        goto close;
       }
-      if (t == '}') goto close;
-      throw JsonException::InvalidToken(t);
-    }
-    if (t == ',') {
-      t = fetch();
       goto value;
-    }
-    if (t == ']') goto close;
-    throw JsonException::InvalidToken(t);
 
-  close : {
-    const OpenContainer done = s.open.Top();
-    const auto count = static_cast<std::uint32_t>(s.members.Size() - done.start);
-    const Member* first = s.members.Data() + done.start;
-    node = done.isObject ? MakeObject(s, first, count) : MakeArray(first, count);
-    s.members.Resize(done.start);
-    s.open.Pop();
-    if (s.open.Size() == 0) {
-      JTokenPtr result(Adopt{}, node);
-      lx.p_ = p;
-      lx.mode_ = Lexer::Mode::Normal;
-      lx.NextFast(); // the one token beyond the value: only its lexical errors count
-      return result.Detach();
+    member: // inside an object after ',': a name is due
+      p = SkipSpace(p, end);
+      if (p != end && *p == '"') [[likely]] {
+        ++p;
+        goto name;
+      }
+      {
+        const Lexed l = SlowNext(lx, p);
+        t = l.token;
+        p = l.p;
+      }
+      if (t == kEnd) FailUnfinished();
+    lexedName:
+      if (t != '"') throw JsonException::InvalidToken(t);
+      {
+        const Body b = LexedBody(lx, end);
+        key = s.keys.Intern(b.text.data(), b.text.size(), b.limit);
+        p = b.p;
+      }
+      goto colon;
+    name : { // p after the opening quote
+      const char* stop;
+      if (ScanPlainString(p, end, stop)) [[likely]] {
+        key = s.keys.Intern(p, static_cast<std::size_t>(stop - p), end);
+        p = stop + 1;
+      } else {
+        const Body b = QuotedBody(lx, p, end);
+        key = s.keys.Intern(b.text.data(), b.text.size(), b.limit);
+        p = b.p;
+      }
     }
-    key = done.key;
-    s.members.Reserve();
-    s.members.Push(Member{node, key});
-    goto after;
-  }
+    colon:
+      p = SkipSpace(p, end);
+      if (p != end && *p == ':') [[likely]] {
+        ++p;
+      } else {
+        const Lexed l = SlowNext(lx, p);
+        if (l.token == kEnd) FailUnfinished();
+        if (l.token != ':') throw JsonException::InvalidToken(l.token);
+        p = l.p;
+      }
+
+    value: // a value is due
+      if (top == limit) [[unlikely]] {
+        top = GrowMembers(s, top);
+        base = s.members.data();
+        limit = base + s.members.size();
+      }
+      p = SkipSpace(p, end);
+      if (p == end) goto lexedValue;
+      switch (*p) {
+      case '"': {
+        ++p;
+        const char* stop;
+        if (ScanPlainString(p, end, stop)) [[likely]] {
+          node = Access::MakeString(std::string_view(p, static_cast<std::size_t>(stop - p)));
+          p = stop + 1;
+        } else {
+          const Body b = QuotedBody(lx, p, end);
+          node = Access::MakeString(b.text);
+          p = b.p;
+        }
+        break;
+      }
+      case '[':
+      case '{': t = *p++; goto open;
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        if (end - p >= 40 ? ScanNumberWords(p, end, numberKind, number)
+                          : ScanNumber(p, end, numberKind, number)) {
+          node = ScannedNumber(numberKind, number);
+          break;
+        }
+        goto lexedValue;
+      case 't':
+        if (end - p >= 4 && std::memcmp(p, "true", 4) == 0) {
+          p += 4;
+          node = Access::MakeBool(true);
+          break;
+        }
+        goto lexedValue;
+      case 'f':
+        if (end - p >= 5 && std::memcmp(p, "false", 5) == 0) {
+          p += 5;
+          node = Access::MakeBool(false);
+          break;
+        }
+        goto lexedValue;
+      case 'n':
+        if (end - p >= 4 && std::memcmp(p, "null", 4) == 0) {
+          p += 4;
+          node = Access::MakeNull();
+          break;
+        }
+        goto lexedValue;
+      default: goto lexedValue;
+      }
+      *top++ = Member{node, key};
+      goto after;
+
+    lexedValue : {
+      const Lexed l = SlowNext(lx, p);
+      t = l.token;
+      p = l.p;
+    }
+      switch (t) {
+      case kEnd: FailUnfinished();
+      case '"': {
+        const Body b = LexedBody(lx, end);
+        node = Access::MakeString(b.text);
+        p = b.p;
+        break;
+      }
+      case '[':
+      case '{': goto open;
+      case kNumber: node = LexedNumber(lx); break;
+      case kTrue: node = Access::MakeBool(true); break;
+      case kFalse: node = Access::MakeBool(false); break;
+      case kNull: node = Access::MakeNull(); break;
+      default: throw JsonException::InvalidToken(t);
+      }
+      *top++ = Member{node, key};
+
+    after: // after a member or element
+      p = SkipSpace(p, end);
+      if (p != end) [[likely]] {
+        const char c = *p;
+        if (c == ',') {
+          ++p;
+          if (inObject) goto member;
+          goto value;
+        }
+        if (c == (inObject ? '}' : ']')) {
+          ++p;
+          goto close;
+        }
+      }
+      {
+        const Lexed l = SlowNext(lx, p);
+        t = l.token;
+        p = l.p;
+      }
+      if (t == kEnd) FailUnfinished();
+      if (t == ',') {
+        if (inObject) goto member;
+        goto value;
+      }
+      if (t == (inObject ? '}' : ']')) goto close;
+      throw JsonException::InvalidToken(t);
+
+    close : {
+      const OpenContainer done = open[--depth];
+      const Member* first = base + done.start;
+      const auto count = static_cast<std::uint32_t>(top - first);
+      node = done.isObject ? MakeObject(s, first, count) : MakeArray(first, count);
+      top = base + done.start; // the members belong to the container now
+      if (depth == 0) {
+        Finish(s);
+        try {
+          lx.p_ = p;
+          lx.mode_ = Lexer::Mode::Normal;
+          lx.NextFast(); // the one token beyond the value: only its lexical errors count
+        } catch (...) {
+          JTokenPtr(Adopt{}, node);
+          throw;
+        }
+        return node;
+      }
+      key = done.key;
+      inObject = open[depth - 1].isObject;
+      *top++ = Member{node, key};
+      goto after;
+    }
+    } catch (...) {
+      for (Member* m = base; m != top; ++m) JTokenPtr(Adopt{}, m->value);
+      Finish(s);
+      throw;
+    }
   }
 };
 

@@ -167,6 +167,119 @@ inline bool ScanNumber(const char*& pos, const char* end, NumberKind& kind, Numb
   return true;
 }
 
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// How many of the eight bytes of w, in memory order, are digits before the first other byte.
+inline int LeadingDigits(std::uint64_t w) {
+  const std::uint64_t x = w ^ 0x3030303030303030ull; // digits become 0..9
+  // A byte above 9 gets its top bit from the addition, one from 0x80 up has it already; carries
+  // only reach bytes after such a byte.
+  const std::uint64_t other = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+  return other ? __builtin_ctzll(other) >> 3 : 8;
+}
+
+// The value of the first n (1..8) digits of w.
+inline std::uint64_t LeadingValue(std::uint64_t w, int n) { return EightDigits(w << (8 * (8 - n))); }
+
+// The first n (1..7) digits of w followed by zeros up to eight digits.
+inline std::uint64_t PadWithZeros(std::uint64_t w, int n) {
+  const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
+  return (w & keep) | (0x3030303030303030ull & ~keep);
+}
+
+// ScanNumber reading whole words: for a number with at most seven integer digits and at most
+// sixteen fraction digits, or an integer of at most fifteen digits. At least 40 bytes from pos on
+// must be readable. Falls back to ScanNumber for everything else.
+inline bool ScanNumberWords(const char*& pos, const char* end, NumberKind& kind, NumberValue& out) {
+  const char* p = pos;
+  const bool negative = *p == '-';
+  p += negative;
+  const std::uint64_t w0 = Load8(p);
+  const int n = LeadingDigits(w0);
+  if (n == 0) return false;             // a '-' without a digit: the lexer reports it
+  if (*p == '0' && n > 1) return false; // a leading zero: the lexer reports it
+  std::uint64_t w;
+  if (n == 8) {
+    const std::uint64_t w1 = Load8(p + 8);
+    const int n1 = LeadingDigits(w1);
+    if (n1 == 8) return ScanNumber(pos, end, kind, out);
+    w = EightDigits(w0);
+    if (n1) w = w * kPow10U[n1] + LeadingValue(w1, n1);
+    p += 8 + n1;
+    const char c = *p;
+    if (c == '.' || c == 'e' || c == 'E') return ScanNumber(pos, end, kind, out);
+    if (!EndsNumber(c)) return false;
+    if (negative) {
+      out.integer = -static_cast<std::int64_t>(w);
+      kind = w <= 2147483648ull ? NumberKind::Int : NumberKind::Long;
+    } else {
+      out.integer = static_cast<std::int64_t>(w);
+      kind = w <= 2147483647ull ? NumberKind::Int : NumberKind::Long;
+    }
+    pos = p;
+    return true;
+  }
+  w = LeadingValue(w0, n);
+  p += n;
+  char c = *p;
+  if (c != '.' && c != 'e' && c != 'E') {
+    if (!EndsNumber(c)) return false;
+    out.integer = negative ? -static_cast<std::int64_t>(w) : static_cast<std::int64_t>(w); // below 10^7
+    kind = NumberKind::Int;
+    pos = p;
+    return true;
+  }
+  int q = 0;
+  if (c == '.') {
+    // Sixteen fraction digits, zeros past the real ones: w * 10^16 + those digits, over 10^16.
+    const char* fp = p + 1;
+    std::uint64_t f0 = Load8(fp);
+    std::uint64_t f1 = Load8(fp + 8);
+    int m = LeadingDigits(f0);
+    if (m == 0) return false; // a point without a digit: the lexer reports it
+    if (m == 8) {
+      const int m1 = LeadingDigits(f1);
+      if (m1 == 8) return ScanNumber(pos, end, kind, out);
+      if (m1)
+        f1 = PadWithZeros(f1, m1);
+      else
+        f1 = 0x3030303030303030ull;
+      m += m1;
+    } else {
+      f0 = PadWithZeros(f0, m);
+      f1 = 0x3030303030303030ull;
+    }
+    if (w > 1843) return ScanNumber(pos, end, kind, out); // w * 10^16 would not fit
+    w = w * 10000000000000000ull + EightDigits(f0) * 100000000ull + EightDigits(f1);
+    q = -16;
+    p = fp + m;
+    c = *p;
+  }
+  if (c == 'e' || c == 'E') {
+    ++p;
+    const bool negExp = *p == '-';
+    p += *p == '-' || *p == '+';
+    const char* ep = p;
+    int exponent = 0;
+    while (IsDigit(*p) && p - ep < 4) exponent = exponent * 10 + (*p++ - '0');
+    if (p == ep || IsDigit(*p)) return ScanNumber(pos, end, kind, out);
+    q += negExp ? -exponent : exponent;
+  }
+  if (!EndsNumber(*p)) return false;
+  if (w == 0) {
+    out.single = negative ? -0.0f : 0.0f;
+  } else if (!FastFloat(w, q, negative, out.single)) {
+    return ScanNumber(pos, end, kind, out);
+  }
+  kind = NumberKind::Float;
+  pos = p;
+  return true;
+}
+
 // First byte at or after p that is the quote, a backslash or >= 0x80; end when none.
 inline const char* FindStringStop(const char* p, const char* end, char quote) {
 #if defined(__SSE2__)
