@@ -101,6 +101,34 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndStopsFurtherHooksAtOnce)
   EXPECT_EQ(journal.Take(), (Lines{"a.Frame", "a.LateFrame"}));
 }
 
+TEST_F(Lifecycle, OnceMarkedNothingButDisableAndDestroyReachesIt) {
+  // Marked in the first of two fixed steps, before its own turn: none of its fixed steps, not an
+  // app pause sent the same frame, not its frame hooks, its routine or its scheduled call.
+  SceneObject& first = world.CreateObject("first");
+  SceneObject& second = world.CreateObject("second");
+  Probe& a = Add(first, "a", false);
+  Probe& b = Add(second, "b", false);
+  b.recordFixed = true;
+  h.Step();
+  auto routine = [](Journal& j) -> Routine {
+    while (true) {
+      co_await WaitFrames(1);
+      j.Add("b.Routine");
+    }
+  };
+  b.StartRoutine(routine(journal));
+  b.ScheduleCall("tick", 0.0f, 0.0f, [this] { journal.Add("b.Call"); });
+  h.Step();
+  journal.Take();
+  a.onFixedStep = [&](Probe& self) {
+    self.onFixedStep = nullptr;
+    world.Destroy(second);
+    world.SendAppPause(true);
+  };
+  h.StepDelta(0.04f);
+  EXPECT_EQ(journal.Take(), (Lines{"a.Pause", "b.Disable", "b.Destroy"}));
+}
+
 TEST_F(Lifecycle, DestroyingAnObjectDestroysItsDescendantsParentsFirst) {
   SceneObject& root = world.CreateObject("root");
   SceneObject& child = world.CreateObject("child", &root.GetTransform());
