@@ -67,9 +67,12 @@ void ResetTempCoin() { HookOrStore(Storage().resetTempCoin, &GameClient::GameMod
 void ResetTempKey() { HookOrStore(Storage().resetTempKey, &GameClient::GameModule::ResetTempKey); }
 
 std::optional<int> RePlayNum() {
-  if (!Storage().rePlayNum) return std::nullopt;
   std::optional<int> count;
-  Engine::Guard([&] { count = Storage().rePlayNum(); });
+  if (Storage().rePlayNum) {
+    Engine::Guard([&] { count = Storage().rePlayNum(); });
+  } else if (GameClient::GameModule* store = ProgressStore()) {
+    Engine::Guard([&] { count = store->RePlayNum(); });
+  }
   return count;
 }
 void ShowGamePassDialog() { CallIfSet(Storage().showGamePassDialog); }

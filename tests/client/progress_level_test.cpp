@@ -127,3 +127,14 @@ TEST_F(ProgressLevelTest, OnlyTheWinningAttemptsCoinIsCredited) {
 }
 
 } // namespace
+
+namespace {
+
+// Without a hook the tutorial's pass count comes from the running client's store.
+TEST_F(ProgressLevelTest, PassCountReachesLevelPlayFromTheStore) {
+  Game::Seams::Current().rePlayNum = nullptr;
+  store->SetRePlayNum(2);
+  EXPECT_EQ(Game::Seams::RePlayNum(), std::optional<int>(2));
+}
+
+} // namespace
