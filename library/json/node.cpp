@@ -168,16 +168,18 @@ void Destroy(JToken* node) noexcept {
   JToken* pending = nullptr;
   auto drop = [&](JToken* t) {
     releaseKey(t->name_);
-    t->name_ = nullptr;
-    if (IsContainer(*t)) {
+    switch (t->kind_) {
+    case Kind::Object:
+    case Kind::Array:
       t->name_ = reinterpret_cast<JStr*>(pending);
       pending = t;
-    } else {
-      batch.Free(t, NodeSize(*t));
+      return;
+    case Kind::String: batch.Free(t, sizeof(JString) + static_cast<const JString*>(t)->size_); return;
+    default: batch.FreeSmall(t, NodeSize(*t)); return; // every other node is a few words
     }
   };
-  auto release = [&drop](JTokenPtr& child) {
-    JToken* c = child.Detach();
+  auto release = [&drop](const JTokenPtr& child) {
+    JToken* c = child.Get();
     if (c && --c->refs_ == 0) drop(c);
   };
   drop(node);
@@ -192,12 +194,12 @@ void Destroy(JToken* node) noexcept {
       }
       if (o->slots_) batch.Free(o->slots_, o->capacity_ * sizeof(JObject::Slot));
       if (o->index_) batch.Free(o->index_, (o->indexMask_ + 1) * sizeof(std::uint32_t));
-      batch.Free(o, sizeof(JObject));
+      batch.FreeSmall(o, sizeof(JObject));
     } else {
       auto* a = static_cast<JArray*>(t);
       for (std::uint32_t i = 0; i < a->size_; ++i) release(a->items_[i]);
       if (a->items_) batch.Free(a->items_, a->capacity_ * sizeof(JTokenPtr));
-      batch.Free(a, sizeof(JArray));
+      batch.FreeSmall(a, sizeof(JArray));
     }
   }
 }

@@ -24,8 +24,8 @@
 namespace VelPlugin::Data::Json::Detail {
 namespace {
 
-constexpr std::size_t kPageSize = std::size_t{1} << 16;
-constexpr std::size_t kMaxSmall = 2048;
+constexpr std::size_t kPageSize = kPoolPageSize;
+constexpr std::size_t kMaxSmall = kPoolMaxSmall;
 // A page's count starts at this bias so that frees on other threads never see zero before the
 // owning thread has retired the page and subtracted what it did not hand out.
 constexpr std::int64_t kBias = std::int64_t{1} << 40;
@@ -104,19 +104,18 @@ void DeallocateSlow(void* block, std::size_t size) noexcept {
   if (page->live.fetch_sub(1, std::memory_order_acq_rel) == 1) FreePage(page);
 }
 
-void FreeBatch::Free(void* block, std::size_t size) noexcept {
-  size = Round(size);
-  if (size > kMaxSmall) {
-    ::operator delete(block);
-    return;
-  }
-  JSON_POISON(block, size);
-  void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kPageSize - 1));
-  if (page != page_) {
-    Flush();
-    page_ = page;
-  }
-  ++count_;
+// kMaxSmall is a multiple of the rounding, so a size above it stays above it once rounded.
+void FreeBatch::FreeLarge(void* block, [[maybe_unused]] std::size_t size) noexcept {
+  ::operator delete(block);
+}
+
+void FreeBatch::Poison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) noexcept {
+  JSON_POISON(block, Round(size));
+}
+
+void FreeBatch::Switch(void* page) noexcept {
+  Flush();
+  page_ = page;
 }
 
 void FreeBatch::Flush() noexcept {

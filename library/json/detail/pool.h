@@ -48,6 +48,9 @@ inline void* Allocate(std::size_t size) { return AllocateSlow(size); }
 
 inline void Deallocate(void* block, std::size_t size) noexcept { DeallocateSlow(block, size); }
 
+inline constexpr std::size_t kPoolPageSize = std::size_t{1} << 16;
+inline constexpr std::size_t kPoolMaxSmall = 2048; // larger blocks come from the system allocator
+
 // Frees many blocks, counting them against their page once per run of blocks from one page.
 class FreeBatch {
 public:
@@ -55,10 +58,30 @@ public:
   FreeBatch(const FreeBatch&) = delete;
   FreeBatch& operator=(const FreeBatch&) = delete;
   ~FreeBatch() { Flush(); }
-  void Free(void* block, std::size_t size) noexcept;
+  void Free(void* block, std::size_t size) noexcept {
+    if (size > kPoolMaxSmall) [[unlikely]] {
+      FreeLarge(block, size);
+      return;
+    }
+    FreeSmall(block, size);
+  }
+  // A block of at most kPoolMaxSmall bytes; the size only matters to checked builds.
+  void FreeSmall(void* block, [[maybe_unused]] std::size_t size) noexcept {
+#ifdef PARKLINE_JSON_POOL_CHECKED
+    Poison(block, size);
+#endif
+    void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kPoolPageSize - 1));
+    if (page != page_) [[unlikely]]
+      Switch(page);
+    ++count_;
+  }
   void Flush() noexcept;
 
 private:
+  static void FreeLarge(void* block, std::size_t size) noexcept;
+  static void Poison(void* block, std::size_t size) noexcept;
+  void Switch(void* page) noexcept;
+
   void* page_ = nullptr;
   std::int64_t count_ = 0;
 };
