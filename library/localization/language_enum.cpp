@@ -1,5 +1,6 @@
 #include "library/localization/language_enum.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <boost/describe/enumerators.hpp>
@@ -18,10 +19,17 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::optional<LanguageEnum> FindName(std::string_view name) {
+bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
+  if (!ignoreCase) return a == b;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::optional<LanguageEnum> FindName(std::string_view name, bool ignoreCase) {
   std::optional<LanguageEnum> found;
   boost::mp11::mp_for_each<boost::describe::describe_enumerators<LanguageEnum>>([&](auto d) {
-    if (!found && name == d.name) found = d.value;
+    if (!found && SameName(name, d.name, ignoreCase)) found = d.value;
   });
   return found;
 }
@@ -43,12 +51,12 @@ bool IsDefined(LanguageEnum language) {
   return defined;
 }
 
-std::optional<LanguageEnum> ParseLanguage(std::string_view text) {
+std::optional<LanguageEnum> ParseLanguage(std::string_view text, bool ignoreCase) {
   // The UTF-8 mark some editors put before "language.txt" counts as a blank.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   text = Trim(text);
   if (text.empty()) return std::nullopt;
-  if (auto named = FindName(text)) return named;
+  if (auto named = FindName(text, ignoreCase)) return named;
   std::string_view digits = text;
   if (digits.front() == '+') digits.remove_prefix(1);
   if (digits.empty() || digits.front() == '+') return std::nullopt;

@@ -33,8 +33,8 @@ BOOST_DESCRIBE_ENUM(LanguageEnum, unkonwn, zh, zht, en, fr, vi, jp, kr, de, ru, 
 std::string LanguageName(LanguageEnum language);
 // Whether the value is one of the enumerators.
 bool IsDefined(LanguageEnum language);
-// A language name (case-sensitive) or a decimal value, blanks around it ignored; nullopt for
-// anything else. A decimal value need not be an enumerator.
-std::optional<LanguageEnum> ParseLanguage(std::string_view text);
+// A language name (case-sensitive unless ignoreCase) or a decimal value, blanks around it
+// ignored; nullopt for anything else. A decimal value need not be an enumerator.
+std::optional<LanguageEnum> ParseLanguage(std::string_view text, bool ignoreCase = false);
 
 } // namespace VelPlugin::Localization

@@ -122,7 +122,8 @@ LanguageEnum Localization::SystemLang() {
 }
 
 LanguageEnum Localization::ChooseLanguage(std::string_view saved) {
-  if (std::optional<LanguageEnum> language = ParseLanguage(saved);
+  // The saved text is read ignoring case ("JP" is jp), unlike "language.txt".
+  if (std::optional<LanguageEnum> language = ParseLanguage(saved, true);
       language && *language != LanguageEnum::unkonwn)
     return *language;
   const LanguageEnum system = SystemLang();

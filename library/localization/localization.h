@@ -55,8 +55,9 @@ public:
   // language is logged as an error and the device's language is taken.
   static LanguageEnum SystemLang();
 
-  // The start-up choice of the launcher: the saved language (a name or value, as stored) when
-  // it names a language; else SystemLang(), kept when it is zh, zht or en; else en.
+  // The start-up choice of the launcher: the saved language (a name in any letter case, or a
+  // value) when it names a language other than unkonwn; else SystemLang(), kept when it is zh,
+  // zht or en; else en.
   static LanguageEnum ChooseLanguage(std::string_view saved);
 
 private:

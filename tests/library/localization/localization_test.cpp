@@ -89,6 +89,13 @@ class ParseLanguageTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseLanguageTest, NamesAndValues) { EXPECT_EQ(ParseLanguage(GetParam().text), GetParam().expected); }
 
+TEST(ParseLanguageIgnoringCase, NamesInAnyCase) {
+  EXPECT_EQ(ParseLanguage("ZhT", true), LanguageEnum::zht);
+  EXPECT_EQ(ParseLanguage(" UNKONWN ", true), LanguageEnum::unkonwn);
+  EXPECT_EQ(ParseLanguage("2000", true), LanguageEnum::en);
+  EXPECT_EQ(ParseLanguage("zhtt", true), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseLanguageTest,
     testing::Values(ParseCase{"zh", LanguageEnum::zh}, ParseCase{" zht\r\n", LanguageEnum::zht},
@@ -179,6 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"SavedWins", "zht", "en", Engine::DeviceLanguage::English, LanguageEnum::zht},
         ChoiceCase{"SavedAnyLanguage", "jp", nullptr, Engine::DeviceLanguage::English, LanguageEnum::jp},
         ChoiceCase{"SavedAsValue", "1000", nullptr, Engine::DeviceLanguage::English, LanguageEnum::zh},
+        ChoiceCase{"SavedInAnyCase", "JP", nullptr, Engine::DeviceLanguage::English, LanguageEnum::jp},
+        ChoiceCase{"SavedZeroValue", "0", nullptr, Engine::DeviceLanguage::ChineseTraditional,
+                   LanguageEnum::zht},
         ChoiceCase{"LanguageFile", "", "zht", Engine::DeviceLanguage::English, LanguageEnum::zht},
         ChoiceCase{"SavedGarbage", "??", "zh", Engine::DeviceLanguage::English, LanguageEnum::zh},
         ChoiceCase{"SavedUnknown", "unkonwn", nullptr, Engine::DeviceLanguage::ChineseTraditional,
