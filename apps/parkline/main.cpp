@@ -2,7 +2,12 @@
 #include "apps/parkline/level_driver.h"
 #include "apps/parkline/options.h"
 
+#include "client/core/client.h"
+#include "client/native/desktop_native_host.h"
+#include "client/native/native_back_press.h"
+#include "client/native/native_module.h"
 #include "game/game.h"
+#include "library/resources/resource_keys.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/scene_files.h"
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -62,6 +68,9 @@ int main(int argc, char** argv) {
   Engine::Shapes::RegisterTypes();
   Engine::Audio::RegisterTypes();
   Engine::RegisterImageLoaders();
+  GameClient::RegisterNativeTypes();
+  // Saved state is enciphered with the key records shipped as resources.
+  VelPlugin::Security::UseResourceKeys();
 
   Engine::AppSettings settings;
   settings.headless = options->headless;
@@ -75,13 +84,34 @@ int main(int argc, char** argv) {
   }
   Engine::Assets::RegisterSceneFiles(app.GetWorld().Scenes());
 
+  // The client starts first, with the desktop stand-in for the native layer; the first level
+  // opens once its start-up has finished (the stand-in answers a frame later).
+  GameClient::NativeModule::InstallHost(std::make_shared<GameClient::DesktopNativeHost>());
+  GameClient::Client* client = GameClient::Client::Create();
+  if (!client) return 1;
+  bool clientReady = false;
+  client->Init([&clientReady] { clientReady = true; });
+
   int code = 0;
   {
     Parkline::LevelDriver driver(app, *options);
-    if (!driver.Start()) return 1;
-    app.OnFrameDone([&driver](Engine::Application&) { driver.Frame(); });
+    bool started = false;
+    bool failed = false;
+    app.OnFrameDone([&](Engine::Application& running) {
+      if (!started) {
+        if (!clientReady) return;
+        started = true;
+        if (!driver.Start()) {
+          failed = true;
+          running.RequestQuit();
+          return;
+        }
+      }
+      driver.Frame();
+    });
     app.Run();
     app.OnFrameDone(nullptr);
+    if (failed || !started) return 1;
     code = driver.ExitCode();
     if (!options->screenshot.empty() && !app.ScreenshotWritten() && code == 0) code = 1;
   }
