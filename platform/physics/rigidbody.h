@@ -74,7 +74,7 @@ public:
   std::uint32_t FrozenAxes() const { return frozenAxes_; }
   void SetFrozenAxes(std::uint32_t axes);
 
-  // World-space velocity. For a kinematic body: the velocity of its last driven step.
+  // World-space velocity. For a kinematic body: that of its last step (0 after a teleport).
   Vector3 Velocity() const;
   void SetVelocity(Vector3 velocity);
   Vector3 AngularVelocity() const;
