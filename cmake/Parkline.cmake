@@ -53,3 +53,9 @@ function(parkline_bench name)
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark parkline_warnings)
   target_compile_definitions(bench_${name} PRIVATE PARKLINE_SOURCE_DIR="${PARKLINE_ROOT}")
 endfunction()
+
+# Replaces the global operator new with a counting one (tests/support/allocation_counter.h), for
+# tests and benchmarks that check a path allocates nothing.
+add_library(parkline_allocation_counter OBJECT ${PARKLINE_ROOT}/tests/support/allocation_counter.cpp)
+target_include_directories(parkline_allocation_counter PUBLIC ${PARKLINE_ROOT})
+target_link_libraries(parkline_allocation_counter PRIVATE parkline_warnings)

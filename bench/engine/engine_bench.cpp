@@ -2,50 +2,13 @@
 // as nanoseconds per component per frame and heap allocations per frame once warm (the program
 // counts every allocation by replacing the global operator new).
 #include "platform/scene/world.h"
+#include "tests/support/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-} // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the inlined operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-// Over-aligned types take their own path; counted too, so nothing allocates unseen.
-void* operator new(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -85,9 +48,9 @@ template <class T> void Populate(World& world, int count) {
 // allocate.
 void MeasureFrames(benchmark::State& state, World& world, int components) {
   for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
-  const std::uint64_t before = allocations.load();
+  const std::uint64_t before = Engine::Testing::NewCount();
   for (auto _ : state) world.Step(1.0f / 60.0f);
-  const std::uint64_t allocs = allocations.load() - before;
+  const std::uint64_t allocs = Engine::Testing::NewCount() - before;
   const double frames = double(state.iterations());
   state.counters["ns_per_component"] =
       benchmark::Counter(frames * components, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

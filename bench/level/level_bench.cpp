@@ -20,6 +20,7 @@
 #include "platform/scene/world.h"
 #include "platform/storage/storage.h"
 #include "platform/tween/tween_manager.h"
+#include "tests/support/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,30 +31,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-} // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the inlined operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -266,9 +243,9 @@ void BM_LevelFrame(benchmark::State& state) {
         level.Upkeep();
         state.ResumeTiming();
       }
-      const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+      const std::uint64_t before = Engine::Testing::NewCount();
       level.Frame();
-      counted += allocations.load(std::memory_order_relaxed) - before;
+      counted += Engine::Testing::NewCount() - before;
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(double(counted) / double(state.iterations()));
   }

@@ -10,6 +10,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
+#include "tests/support/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +19,11 @@
 #include <memory>
 #include <vector>
 
-// allocation_counter.cpp
-std::uint64_t NewCount();
-
 namespace {
 
 using namespace Engine;
 
-std::uint64_t Allocations() { return NewCount() + Physics::EngineAllocationCount(); }
+std::uint64_t Allocations() { return Testing::NewCount() + Physics::EngineAllocationCount(); }
 
 struct Level {
   std::unique_ptr<World> world = std::make_unique<World>();

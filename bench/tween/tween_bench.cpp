@@ -4,6 +4,7 @@
 #include "platform/scene/world.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_manager.h"
+#include "tests/support/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,27 +14,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-// Counts every allocation of the program. (GCC takes the free below for a mismatch with the new
-// above, which it cannot see is ours.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -98,9 +78,9 @@ void Run(benchmark::State& state, Mix mix) {
   auto scene = std::make_unique<Scene>(count, mix);
   long allocated = 0; // inside the updates only, not by the benchmark's own bookkeeping
   for (auto _ : state) {
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = static_cast<long>(Engine::Testing::NewCount());
     scene->tweens.Update(FrameDelta);
-    allocated += allocations.load(std::memory_order_relaxed) - before;
+    allocated += static_cast<long>(Engine::Testing::NewCount()) - before;
     benchmark::ClobberMemory();
   }
   const double frames = double(state.iterations());
@@ -119,9 +99,9 @@ void BM_WorldFrameWithTweens(benchmark::State& state) {
   auto scene = std::make_unique<Scene>(count, Mix::Moves);
   long allocated = 0;
   for (auto _ : state) {
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = static_cast<long>(Engine::Testing::NewCount());
     scene->world.Step(FrameDelta);
-    allocated += allocations.load(std::memory_order_relaxed) - before;
+    allocated += static_cast<long>(Engine::Testing::NewCount()) - before;
   }
   const double frames = double(state.iterations());
   state.counters["per_tween"] =

@@ -1,4 +1,4 @@
-#include "tests/platform/physics/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/platform/physics/physics_fixture.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The manager inside the World's frame: where tweens advance, which clock drives them, what
 // happens when the World goes, and that warm updates allocate nothing.
 #include "tests/platform/tween/tween_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
@@ -11,27 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-// Counts every allocation of the test program. (GCC takes the free below for a mismatch with the
-// new above, which it cannot see is ours.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace Engine::Testing {
 namespace {
@@ -186,11 +166,11 @@ TEST_F(Frames, UpdatesAllocateNothingOnceWarm) {
   }
   // By hand, so only the tweens are measured, not the rest of the frame.
   for (int i = 0; i < 30; ++i) tweens.Update(0.1f); // warm: every loop has come round
-  const long before = allocations.load();
+  const long before = static_cast<long>(Engine::Testing::NewCount());
   for (int i = 0; i < 60; ++i) tweens.Update(0.1f);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(static_cast<long>(Engine::Testing::NewCount()) - before, 0);
   auto* probe = new int(1); // the counter itself works
-  EXPECT_GT(allocations.load() - before, 0);
+  EXPECT_GT(static_cast<long>(Engine::Testing::NewCount()) - before, 0);
   delete probe;
   EXPECT_GT(callbacks, 0);
 }
