@@ -557,6 +557,10 @@ private:
   void Reserve(std::uint32_t capacity);
   void BuildIndex();
   void IndexInsert(std::uint32_t slot);
+  // Whether the slots are those the builder put in the node's own block (flags_ slots of room).
+  bool SlotsInNode() const noexcept {
+    return flags_ != 0 && static_cast<const void*>(slots_) == static_cast<const void*>(this + 1);
+  }
 
   Slot* slots_ = nullptr;
   std::uint32_t size_ = 0;
@@ -629,6 +633,10 @@ private:
   friend class JToken;
 
   void Reserve(std::uint32_t capacity);
+  // Whether the items are those the builder put in the node's own block (flags_ items of room).
+  bool ItemsInNode() const noexcept {
+    return flags_ != 0 && static_cast<const void*>(items_) == static_cast<const void*>(this + 1);
+  }
 
   JTokenPtr* items_ = nullptr;
   std::uint32_t size_ = 0;

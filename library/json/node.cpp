@@ -79,7 +79,16 @@ JToken* Access::NewArray(JToken* const* values, std::uint32_t count) {
   return a;
 }
 
+// The builder's containers keep up to 255 items or slots in their own block when it stays small:
+// one block to make and free instead of two. flags_ (unused by containers) records that room.
 JArray* Access::RawArray(std::uint32_t count) {
+  if (count && count <= 255 && sizeof(JArray) + count * sizeof(JTokenPtr) <= kPoolMaxSmall) {
+    JArray* a = new (Allocate(sizeof(JArray) + count * sizeof(JTokenPtr))) JArray();
+    a->flags_ = static_cast<std::uint8_t>(count);
+    a->items_ = reinterpret_cast<JTokenPtr*>(a + 1);
+    a->size_ = a->capacity_ = count;
+    return a;
+  }
   JArray* a = new (Allocate(sizeof(JArray))) JArray();
   if (count) {
     try {
@@ -94,6 +103,13 @@ JArray* Access::RawArray(std::uint32_t count) {
 }
 
 JObject* Access::RawObject(std::uint32_t room) {
+  if (room && room <= 255 && sizeof(JObject) + room * sizeof(JObject::Slot) <= kPoolMaxSmall) {
+    JObject* o = new (Allocate(sizeof(JObject) + room * sizeof(JObject::Slot))) JObject();
+    o->flags_ = static_cast<std::uint8_t>(room);
+    o->slots_ = reinterpret_cast<JObject::Slot*>(o + 1);
+    o->capacity_ = room;
+    return o;
+  }
   JObject* o = new (Allocate(sizeof(JObject))) JObject();
   if (room) {
     try {
@@ -192,14 +208,14 @@ void Destroy(JToken* node) noexcept {
         releaseKey(o->slots_[i].key);
         release(o->slots_[i].value);
       }
-      if (o->slots_) batch.Free(o->slots_, o->capacity_ * sizeof(JObject::Slot));
+      if (o->slots_ && !o->SlotsInNode()) batch.Free(o->slots_, o->capacity_ * sizeof(JObject::Slot));
       if (o->index_) batch.Free(o->index_, (o->indexMask_ + 1) * sizeof(std::uint32_t));
-      batch.FreeSmall(o, sizeof(JObject));
+      batch.FreeSmall(o, sizeof(JObject) + o->flags_ * sizeof(JObject::Slot));
     } else {
       auto* a = static_cast<JArray*>(t);
       for (std::uint32_t i = 0; i < a->size_; ++i) release(a->items_[i]);
-      if (a->items_) batch.Free(a->items_, a->capacity_ * sizeof(JTokenPtr));
-      batch.FreeSmall(a, sizeof(JArray));
+      if (a->items_ && !a->ItemsInNode()) batch.Free(a->items_, a->capacity_ * sizeof(JTokenPtr));
+      batch.FreeSmall(a, sizeof(JArray) + a->flags_ * sizeof(JTokenPtr));
     }
   }
 }
@@ -364,7 +380,7 @@ void JObject::Reserve(std::uint32_t capacity) {
     new (&slots[i]) Slot{slots_[i].key, std::move(slots_[i].value)};
     slots_[i].~Slot();
   }
-  if (slots_) Detail::Deallocate(slots_, capacity_ * sizeof(Slot));
+  if (slots_ && !SlotsInNode()) Detail::Deallocate(slots_, capacity_ * sizeof(Slot));
   slots_ = slots;
   capacity_ = capacity;
 }
@@ -419,6 +435,7 @@ bool JObject::Remove(std::string_view name) {
 void JObject::Clear() noexcept {
   // Detach first: releasing a value may run arbitrary destruction, never into this object.
   const std::uint32_t n = size_;
+  const bool inNode = SlotsInNode();
   Slot* slots = slots_;
   const std::uint32_t cap = capacity_;
   std::uint32_t* index = index_;
@@ -431,7 +448,7 @@ void JObject::Clear() noexcept {
     JStr::Release(slots[i].key);
     slots[i].~Slot();
   }
-  if (slots) Detail::Deallocate(slots, cap * sizeof(Slot));
+  if (slots && !inNode) Detail::Deallocate(slots, cap * sizeof(Slot));
   if (index) Detail::Deallocate(index, (mask + 1) * sizeof(std::uint32_t));
 }
 
@@ -527,7 +544,7 @@ void JArray::Reserve(std::uint32_t capacity) {
     new (&items[i]) JTokenPtr(std::move(items_[i]));
     items_[i].~JTokenPtr();
   }
-  if (items_) Detail::Deallocate(items_, capacity_ * sizeof(JTokenPtr));
+  if (items_ && !ItemsInNode()) Detail::Deallocate(items_, capacity_ * sizeof(JTokenPtr));
   items_ = items;
   capacity_ = capacity;
 }
@@ -574,12 +591,13 @@ bool JArray::Remove(const JTokenPtr& node) {
 
 void JArray::Clear() noexcept {
   const std::uint32_t n = size_;
+  const bool inNode = ItemsInNode();
   JTokenPtr* items = items_;
   const std::uint32_t cap = capacity_;
   items_ = nullptr;
   size_ = capacity_ = 0;
   for (std::uint32_t i = 0; i < n; ++i) items[i].~JTokenPtr();
-  if (items) Detail::Deallocate(items, cap * sizeof(JTokenPtr));
+  if (items && !inNode) Detail::Deallocate(items, cap * sizeof(JTokenPtr));
 }
 
 void JArray::CopyTo(std::span<JTokenPtr> target, int start) const {
