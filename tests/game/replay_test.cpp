@@ -3,6 +3,7 @@
 // drive until the last ordinary car parks.
 
 #include "tests/game/level_fixture.h"
+#include "tests/game/solution.h"
 
 #include "platform/assets/scene_files.h"
 #include "platform/reflection/json.h"
@@ -12,38 +13,6 @@
 
 namespace GameTest {
 namespace {
-
-struct Route {
-  std::string car;
-  std::vector<Vector3> points;
-};
-
-// assets/Solutions/Level_N.json: {"routes": [{"car": name, "points": [[x, y, z], ...]}, ...]}.
-std::optional<std::vector<Route>> ReadSolution(const std::string& file, std::string* why) {
-  const auto text = Engine::Assets::ReadFile(file);
-  if (!text) {
-    *why = "cannot read " + file;
-    return std::nullopt;
-  }
-  const auto json = Engine::Reflection::ParseJson(*text, why);
-  if (!json) return std::nullopt;
-  std::vector<Route> routes;
-  try {
-    for (const auto& r : json->at("routes").as_array()) {
-      Route route{std::string(r.at("car").as_string()), {}};
-      for (const auto& p : r.at("points").as_array()) {
-        const auto& xyz = p.as_array();
-        route.points.push_back({float(xyz.at(0).to_number<double>()), float(xyz.at(1).to_number<double>()),
-                                float(xyz.at(2).to_number<double>())});
-      }
-      routes.push_back(std::move(route));
-    }
-  } catch (const std::exception& e) {
-    *why = file + ": " + e.what();
-    return std::nullopt;
-  }
-  return routes;
-}
 
 class ShippedLevelTest : public LevelTest, public ::testing::WithParamInterface<int> {
 protected:
