@@ -371,11 +371,21 @@ struct TextBuilder {
     if (s.members.size() > (std::size_t{1} << 16)) std::vector<Member>().swap(s.members);
   }
 
-  static JToken* ScannedNumber(NumberKind kind, const NumberValue& v) {
+  struct Scanned {
+    JToken* node; // null when the lexer has to read the number
+    const char* p;
+  };
+
+  // The number at p as a node, and where it ends; both come back in registers.
+  [[gnu::noinline]] static Scanned NumberAt(const char* p, const char* end) {
+    NumberKind kind;
+    NumberValue v;
+    if (!(end - p >= 40 ? ScanNumberWords(p, end, kind, v) : ScanNumber(p, end, kind, v)))
+      return Scanned{nullptr, p};
     switch (kind) {
-    case NumberKind::Int: return Access::MakeInt(static_cast<std::int32_t>(v.integer));
-    case NumberKind::Long: return Access::MakeLong(v.integer);
-    default: return Access::MakeFloat(v.single);
+    case NumberKind::Int: return Scanned{Access::MakeInt(static_cast<std::int32_t>(v.integer)), p};
+    case NumberKind::Long: return Scanned{Access::MakeLong(v.integer), p};
+    default: return Scanned{Access::MakeFloat(v.single), p};
     }
   }
 
@@ -393,8 +403,6 @@ struct TextBuilder {
     bool inObject = false;
     std::uint32_t key = 0; // the pending member's key inside an object
     JToken* node;
-    NumberKind numberKind;
-    NumberValue number;
     int t;
     try {
       {
@@ -482,9 +490,15 @@ struct TextBuilder {
         base = s.members.data();
         limit = base + s.members.size();
       }
-      p = SkipSpace(p, end);
+    valueAt:
       if (p == end) goto lexedValue;
       switch (*p) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\v':
+      case '\f':
+      case '\r': p = SkipSpace(p, end); goto valueAt;
       case '"': {
         ++p;
         const char* stop;
@@ -510,13 +524,13 @@ struct TextBuilder {
       case '6':
       case '7':
       case '8':
-      case '9':
-        if (end - p >= 40 ? ScanNumberWords(p, end, numberKind, number)
-                          : ScanNumber(p, end, numberKind, number)) {
-          node = ScannedNumber(numberKind, number);
-          break;
-        }
-        goto lexedValue;
+      case '9': {
+        const Scanned n = NumberAt(p, end);
+        if (!n.node) goto lexedValue;
+        node = n.node;
+        p = n.p;
+        break;
+      }
       case 't':
         if (end - p >= 4 && std::memcmp(p, "true", 4) == 0) {
           p += 4;
@@ -567,9 +581,12 @@ struct TextBuilder {
       *top++ = Member{node, key};
 
     after: // after a member or element
-      p = SkipSpace(p, end);
       if (p != end) [[likely]] {
-        const char c = *p;
+        char c = *p;
+        if (IsSpace(c)) {
+          p = SkipSpace(p, end);
+          c = p != end ? *p : '\0';
+        }
         if (c == ',') {
           ++p;
           if (inObject) goto member;

@@ -191,6 +191,47 @@ inline std::uint64_t PadWithZeros(std::uint64_t w, int n) {
   return (w & keep) | (0x3030303030303030ull & ~keep);
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes at p: how many of them are digits before the first other byte (16 when all
+// are), and the value of those digits followed by zeros up to sixteen digits.
+inline std::uint64_t SixteenDigits(const char* p, int& count) {
+  const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i digit = _mm_cmpeq_epi8(_mm_max_epu8(v, nine), nine); // 0..9 as unsigned
+  const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(digit)) ^ 0xFFFFu;
+  const int n = other ? __builtin_ctz(other) : 16;
+  count = n;
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i d = _mm_and_si128(v, _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n))));
+  // Digit pairs, then groups of four, then of eight, by multiply-and-add of neighbours.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i by10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), by10),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), by10));
+  const __m128i quads = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  return (both & 0xFFFFFFFFu) * 100000000ull + (both >> 32);
+}
+#else
+inline std::uint64_t SixteenDigits(const char* p, int& count) {
+  std::uint64_t f0 = Load8(p);
+  std::uint64_t f1 = Load8(p + 8);
+  int m = LeadingDigits(f0);
+  if (m == 8) {
+    const int m1 = LeadingDigits(f1);
+    if (m1 < 8) f1 = m1 ? PadWithZeros(f1, m1) : 0x3030303030303030ull;
+    m += m1;
+  } else {
+    f0 = m ? PadWithZeros(f0, m) : 0x3030303030303030ull;
+    f1 = 0x3030303030303030ull;
+  }
+  count = m;
+  return EightDigits(f0) * 100000000ull + EightDigits(f1);
+}
+#endif
+
 // ScanNumber reading whole words: for a number with at most seven integer digits and at most
 // sixteen fraction digits, or an integer of at most fifteen digits. At least 40 bytes from pos on
 // must be readable. Falls back to ScanNumber for everything else.
@@ -236,27 +277,13 @@ inline bool ScanNumberWords(const char*& pos, const char* end, NumberKind& kind,
   int q = 0;
   if (c == '.') {
     // Sixteen fraction digits, zeros past the real ones: w * 10^16 + those digits, over 10^16.
-    const char* fp = p + 1;
-    std::uint64_t f0 = Load8(fp);
-    std::uint64_t f1 = Load8(fp + 8);
-    int m = LeadingDigits(f0);
-    if (m == 0) return false; // a point without a digit: the lexer reports it
-    if (m == 8) {
-      const int m1 = LeadingDigits(f1);
-      if (m1 == 8) return ScanNumber(pos, end, kind, out);
-      if (m1)
-        f1 = PadWithZeros(f1, m1);
-      else
-        f1 = 0x3030303030303030ull;
-      m += m1;
-    } else {
-      f0 = PadWithZeros(f0, m);
-      f1 = 0x3030303030303030ull;
-    }
-    if (w > 1843) return ScanNumber(pos, end, kind, out); // w * 10^16 would not fit
-    w = w * 10000000000000000ull + EightDigits(f0) * 100000000ull + EightDigits(f1);
+    int m;
+    const std::uint64_t fraction = SixteenDigits(p + 1, m);
+    if (m == 0) return false;                                        // a point without a digit
+    if (m == 16 || w > 1843) return ScanNumber(pos, end, kind, out); // more digits, or no room
+    w = w * 10000000000000000ull + fraction;
     q = -16;
-    p = fp + m;
+    p += 1 + m;
     c = *p;
   }
   if (c == 'e' || c == 'E') {
