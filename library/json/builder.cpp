@@ -440,6 +440,14 @@ struct TextBuilder {
         ++p;
         goto close;
       }
+      if (p != end && *p == '/') {
+        // A comment may hide the closing bracket: only the lexer's token tells.
+        const Lexed l = SlowNext(lx, p);
+        t = l.token;
+        p = l.p;
+        if (t == ']') goto close;
+        goto lexedToken;
+      }
       goto value;
 
     member: // inside an object after ',': a name is due
@@ -562,6 +570,7 @@ struct TextBuilder {
       t = l.token;
       p = l.p;
     }
+    lexedToken:
       switch (t) {
       case kEnd: FailUnfinished();
       case '"': {
