@@ -219,15 +219,27 @@ template <class F, int P>
   return SlowDigits(value, P, digits, count);
 }
 
+// Three ASCII digits of every number below 1000, one per 32-bit entry.
+struct ThreeDigits {
+  std::uint32_t text[1000];
+  constexpr ThreeDigits() : text() {
+    for (std::uint32_t i = 0; i < 1000; ++i)
+      text[i] = ('0' + i / 100) | (('0' + i / 10 % 10) << 8) | (('0' + i % 10) << 16);
+  }
+};
+constexpr ThreeDigits kThreeDigits;
+
 // The digits of v < 10^7 as a word of ASCII digits in memory order: the seven digits, first digit
-// in the lowest byte, then a '0'. Divides both halves at once instead of digit by digit.
+// in the lowest byte, then a '0'. Three table lookups instead of a chain of divisions.
 inline std::uint64_t SevenDigitsWord(std::uint32_t v) {
-  std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32); // two 4-digit lanes
-  const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007F0000007Full;     // each lane / 100
-  x = hundreds | ((x - hundreds * 100) << 16);                                   // four 2-digit lanes
-  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;          // each lane / 10
-  x = tens | ((x - tens * 10) << 8);                                             // eight digits
-  return (x >> 8) + 0x3030303030303030ull; // drops the leading zero of the eighth digit
+  const std::uint32_t low = v % 10000;
+  std::uint64_t pair1, pair2;
+  std::uint16_t t;
+  std::memcpy(&t, kDigitPairs + (low / 100) * 2, 2);
+  pair1 = t;
+  std::memcpy(&t, kDigitPairs + (low % 100) * 2, 2);
+  pair2 = t;
+  return kThreeDigits.text[v / 10000] | (pair1 << 24) | (pair2 << 40) | (std::uint64_t{'0'} << 56);
 }
 
 constexpr double kPow10Near[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
