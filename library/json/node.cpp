@@ -79,16 +79,7 @@ JToken* Access::NewArray(JToken* const* values, std::uint32_t count) {
   return a;
 }
 
-// The builder's containers keep up to 255 items or slots in their own block when it stays small:
-// one block to make and free instead of two. flags_ (unused by containers) records that room.
-JArray* Access::RawArray(std::uint32_t count) {
-  if (count && count <= 255 && sizeof(JArray) + count * sizeof(JTokenPtr) <= kPoolMaxSmall) {
-    JArray* a = new (Allocate(sizeof(JArray) + count * sizeof(JTokenPtr))) JArray();
-    a->flags_ = static_cast<std::uint8_t>(count);
-    a->items_ = reinterpret_cast<JTokenPtr*>(a + 1);
-    a->size_ = a->capacity_ = count;
-    return a;
-  }
+JArray* Access::RawArrayApart(std::uint32_t count) {
   JArray* a = new (Allocate(sizeof(JArray))) JArray();
   if (count) {
     try {
@@ -102,14 +93,7 @@ JArray* Access::RawArray(std::uint32_t count) {
   return a;
 }
 
-JObject* Access::RawObject(std::uint32_t room) {
-  if (room && room <= 255 && sizeof(JObject) + room * sizeof(JObject::Slot) <= kPoolMaxSmall) {
-    JObject* o = new (Allocate(sizeof(JObject) + room * sizeof(JObject::Slot))) JObject();
-    o->flags_ = static_cast<std::uint8_t>(room);
-    o->slots_ = reinterpret_cast<JObject::Slot*>(o + 1);
-    o->capacity_ = room;
-    return o;
-  }
+JObject* Access::RawObjectApart(std::uint32_t room) {
   JObject* o = new (Allocate(sizeof(JObject))) JObject();
   if (room) {
     try {

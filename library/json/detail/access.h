@@ -61,9 +61,32 @@ struct Access {
   }
   // Containers whose storage the builder fills in: an array of count elements (to be constructed
   // in place), an object with room for count members and none yet.
-  static JArray* RawArray(std::uint32_t count);
+  // Up to 255 items or slots stay in the container's own block when it stays small: one block to
+  // make and free instead of two. flags_ (unused by containers) records that room.
+  static JArray* RawArray(std::uint32_t count) {
+    if (count && count <= 255 && sizeof(JArray) + count * sizeof(JTokenPtr) <= kPoolMaxSmall) [[likely]] {
+      JArray* a = new (Allocate(sizeof(JArray) + count * sizeof(JTokenPtr))) JArray();
+      a->flags_ = static_cast<std::uint8_t>(count);
+      a->items_ = reinterpret_cast<JTokenPtr*>(a + 1);
+      a->size_ = a->capacity_ = count;
+      return a;
+    }
+    return RawArrayApart(count);
+  }
   static JTokenPtr* RawItems(JArray& a) noexcept { return a.items_; }
-  static JObject* RawObject(std::uint32_t room);
+  static JObject* RawObject(std::uint32_t room) {
+    if (room && room <= 255 && sizeof(JObject) + room * sizeof(JObject::Slot) <= kPoolMaxSmall) [[likely]] {
+      JObject* o = new (Allocate(sizeof(JObject) + room * sizeof(JObject::Slot))) JObject();
+      o->flags_ = static_cast<std::uint8_t>(room);
+      o->slots_ = reinterpret_cast<JObject::Slot*>(o + 1);
+      o->capacity_ = room;
+      return o;
+    }
+    return RawObjectApart(room);
+  }
+  // The same with the items or slots in a block of their own.
+  static JArray* RawArrayApart(std::uint32_t count);
+  static JObject* RawObjectApart(std::uint32_t room);
   static JObject::Slot* RawSlots(JObject& o) noexcept { return o.slots_; }
   static void SetRawSize(JObject& o, std::uint32_t n) noexcept { o.size_ = n; }
   // Names a node that has no name yet, taking one more reference on key.

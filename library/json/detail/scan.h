@@ -97,7 +97,14 @@ inline bool FastFloat(std::uint64_t w, int q, bool negative, float& out) {
 }
 
 // Whether c may follow a number: white space, ',', ']' or '}'.
-inline bool EndsNumber(char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; }
+struct NumberEndTable {
+  bool ends[256];
+  constexpr NumberEndTable() : ends() {
+    for (int c : {' ', '\t', '\n', '\v', '\f', '\r', ',', ']', '}'}) ends[c] = true;
+  }
+};
+inline constexpr NumberEndTable kNumberEnd;
+inline bool EndsNumber(char c) { return kNumberEnd.ends[static_cast<unsigned char>(c)]; }
 
 // The number at p (a '-' or a digit) when it has a common shape: an Int or Long of at most 18
 // digits, or a fraction of at most 19 significant digits and a short exponent that FastFloat
@@ -235,7 +242,8 @@ inline std::uint64_t SixteenDigits(const char* p, int& count) {
 // ScanNumber reading whole words: for a number with at most seven integer digits and at most
 // sixteen fraction digits, or an integer of at most fifteen digits. At least 40 bytes from pos on
 // must be readable. Falls back to ScanNumber for everything else.
-inline bool ScanNumberWords(const char*& pos, const char* end, NumberKind& kind, NumberValue& out) {
+[[gnu::always_inline]] inline bool ScanNumberWords(const char*& pos, const char* end, NumberKind& kind,
+                                                   NumberValue& out) {
   const char* p = pos;
   const bool negative = *p == '-';
   p += negative;
@@ -295,6 +303,13 @@ inline bool ScanNumberWords(const char*& pos, const char* end, NumberKind& kind,
     while (IsDigit(*p) && p - ep < 4) exponent = exponent * 10 + (*p++ - '0');
     if (p == ep || IsDigit(*p)) return ScanNumber(pos, end, kind, out);
     q += negExp ? -exponent : exponent;
+  } else if (q == -16 && w != 0) {
+    // The common shape, with the scale known.
+    if (!EndsNumber(c)) return false;
+    if (!FastFloat(w, -16, negative, out.single)) return ScanNumber(pos, end, kind, out);
+    kind = NumberKind::Float;
+    pos = p;
+    return true;
   }
   if (!EndsNumber(*p)) return false;
   if (w == 0) {
