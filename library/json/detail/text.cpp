@@ -82,11 +82,11 @@ struct PlainTable {
 constexpr PlainTable kPlain;
 
 // Whether any of the eight bytes of w needs escaping (exact as a yes/no answer).
-inline bool WordNeedsEscape(std::uint64_t w) {
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-  constexpr std::uint64_t high = 0x8080808080808080ull;
-  auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & high; };
-  const std::uint64_t below = (w - ones * 0x20) & ~w & high; // a byte below 0x20
+template <class W> inline bool WordNeedsEscape(W w) {
+  constexpr W ones = static_cast<W>(0x0101010101010101ull);
+  constexpr W high = static_cast<W>(0x8080808080808080ull);
+  auto hasZero = [](W v) { return (v - ones) & ~v & high; };
+  const W below = (w - ones * 0x20) & ~w & high; // a byte below 0x20
   return ((w & high) | below | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\')) |
           hasZero(w ^ (ones * 0x7F))) != 0;
 }
@@ -132,6 +132,9 @@ char* WriteEscaped(char* out, const char*& text, const char* stopAt, const char*
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const auto* stop = reinterpret_cast<const unsigned char*>(stopAt);
   const auto* end = reinterpret_cast<const unsigned char*>(endAt);
+  // Where the bytes written unchanged began: from there on, output and input run side by side,
+  // so a last short piece can be checked and stored as a whole word reaching back into them.
+  const unsigned char* run = p;
   while (p < stop) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -157,14 +160,35 @@ char* WriteEscaped(char* out, const char*& text, const char* stopAt, const char*
       out += 16;
     }
 #endif
-    if (stop - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (!WordNeedsEscape(w)) {
-        std::memcpy(out, &w, 8);
-        p += 8;
-        out += 8;
-        continue;
+    {
+      const std::ptrdiff_t left = stop - p;
+      if (left >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (!WordNeedsEscape(w)) {
+          std::memcpy(out, &w, 8);
+          p += 8;
+          out += 8;
+          continue;
+        }
+      } else if (p - run >= 8 - left) {
+        std::uint64_t w;
+        std::memcpy(&w, stop - 8, 8);
+        if (!WordNeedsEscape(w)) {
+          std::memcpy(out - (8 - left), &w, 8);
+          out += left;
+          p = stop;
+          break;
+        }
+      } else if (left >= 4) {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);
+        if (!WordNeedsEscape(w)) {
+          std::memcpy(out, &w, 4);
+          p += 4;
+          out += 4;
+          continue;
+        }
       }
     }
     while (p < stop && kPlain.plain[*p]) *out++ = static_cast<char>(*p++);
@@ -173,6 +197,7 @@ char* WriteEscaped(char* out, const char*& text, const char* stopAt, const char*
   special:
 #endif
     out = WriteSpecial(out, p, end);
+    run = p;
   }
   text = reinterpret_cast<const char*>(p);
   return out;
