@@ -153,8 +153,8 @@ constexpr int kNull = static_cast<int>(ParserToken::Null);
 
 [[noreturn]] void FailUnfinished() { throw JsonException("Input doesn't evaluate to proper JSON text"); }
 
-// Member keys of one parse, each text made once and shared by every object that uses it. Objects
-// find repeated keys by comparing stamps instead of texts.
+// Member keys of one parse, each text hashed and stored once. Objects find repeated keys by
+// comparing stamps instead of texts, and copy each key for their own slots.
 class KeyTable {
 public:
   struct Entry {
@@ -162,6 +162,7 @@ public:
     JStr* str;             // the table's own reference, given back by Clear
     std::uint32_t hash;
     std::uint32_t stamp; // the last object that took this key
+    std::uint32_t slot;  // and its slot there
   };
 
   KeyTable() = default;
@@ -205,7 +206,7 @@ public:
     }
     entries_.reserve(entries_.size() + 1);
     JStr* str = JStr::Make(std::string_view(p, n));
-    entries_.push_back(Entry{{head[0], head[1]}, str, hash, 0});
+    entries_.push_back(Entry{{head[0], head[1]}, str, hash, 0, 0});
     const auto at = static_cast<std::uint32_t>(entries_.size());
     if (at * 2 > mask_ + 1) {
       Rehash((mask_ + 1) * 2);
@@ -262,31 +263,80 @@ struct BuildScratch {
   std::vector<Member> members; // storage only: the builder keeps the top in a register
   OpenContainer open[MaxDepth];
   std::uint32_t stamp = 0;
+  std::vector<JStr*> made;           // an object's keys while it is made
+  std::vector<std::uint32_t> target; // the slot of each of its members
 };
 thread_local BuildScratch tBuild;
 
+// A key of its own for one member. Keys are not shared between objects: trees taken apart from
+// one parse may be used on different threads, and key counts are not atomic.
+inline JStr* CopyKey(const JStr* from) {
+  const std::uint32_t n = from->size;
+  auto* k = static_cast<JStr*>(Allocate(sizeof(JStr) + n));
+  k->refs = 1;
+  k->size = n;
+  k->hash = 0;
+  const char* src = from->Data();
+  char* dst = k->Data();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n) {
+    std::memcpy(dst, src, n);
+  }
+  return k;
+}
+
 // The object of the members from m on. A repeated key replaces the earlier value in the earlier
-// position; the capacity stays the member count.
+// position; the capacity stays the member count. The members stay the caller's until the object
+// is complete, so a failure part way leaves them to the caller.
 JToken* MakeObject(BuildScratch& s, const Member* m, std::uint32_t count) {
+  if (s.made.size() < count) {
+    s.made.resize(count);
+    s.target.resize(count);
+  }
   JObject* o = Access::RawObject(count);
   if (!count) return o;
   const std::uint32_t id = ++s.stamp;
-  JObject::Slot* slots = Access::RawSlots(*o);
+  JStr** made = s.made.data();
+  std::uint32_t* target = s.target.data();
   std::uint32_t n = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    KeyTable::Entry& e = s.keys[m[i].key];
-    JStr* key = e.str;
-    JToken* value = m[i].value;
-    if (e.stamp == id) [[unlikely]] {
-      std::uint32_t at = 0;
-      while (slots[at].key != key) ++at;
-      slots[at].value = JTokenPtr(Adopt{}, value);
-    } else {
+  bool repeated = false;
+  try {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      KeyTable::Entry& e = s.keys[m[i].key];
+      if (e.stamp == id) [[unlikely]] {
+        target[i] = e.slot;
+        repeated = true;
+        continue;
+      }
       e.stamp = id;
-      ++key->refs;
-      new (&slots[n++]) JObject::Slot{key, JTokenPtr(Adopt{}, value)};
+      e.slot = n;
+      target[i] = n;
+      made[n] = CopyKey(e.str);
+      ++n;
     }
-    Access::NameFresh(*value, key);
+  } catch (...) {
+    for (std::uint32_t j = 0; j < n; ++j) JStr::Release(made[j]);
+    Destroy(o);
+    throw;
+  }
+  JObject::Slot* slots = Access::RawSlots(*o);
+  if (!repeated) [[likely]] {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      new (&slots[i]) JObject::Slot{made[i], JTokenPtr(Adopt{}, m[i].value)};
+      Access::NameFresh(*m[i].value, made[i]);
+    }
+  } else {
+    for (std::uint32_t j = 0; j < n; ++j) new (&slots[j]) JObject::Slot{made[j], JTokenPtr()};
+    for (std::uint32_t i = 0; i < count; ++i) {
+      JObject::Slot& slot = slots[target[i]];
+      slot.value = JTokenPtr(Adopt{}, m[i].value); // releases the value it replaces
+      Access::NameFresh(*m[i].value, slot.key);
+    }
   }
   Access::SetRawSize(*o, n);
   return o;

@@ -218,11 +218,11 @@ JTokenPtr CopyNode(const JToken& t, int depth) {
     if (depth > MaxDepth) FailDepth();
     const auto& src = static_cast<const JObject&>(t);
     JObjectPtr copy = JObject::New();
-    // Members are read by index: a copy never changes the source, but stays safe if a key
-    // text is shared with it.
+    // Each member gets a key text of its own: trees sharing key texts could not be used on two
+    // threads, since key counts are not atomic.
     for (std::uint32_t i = 0; i < Access::Size(src); ++i) {
       const JObject::Slot& slot = Access::Slots(src)[i];
-      Access::SetMember(*copy, slot.key, CopyNode(*slot.value, depth + 1));
+      copy->Set(slot.key->View(), CopyNode(*slot.value, depth + 1));
     }
     return copy;
   }
@@ -472,7 +472,7 @@ void MergeObjects(JObject& self, const JObject& other, int depth) {
     } else if (mine && Access::KindOf(*mine) == Kind::Array && m->IsArray()) {
       MergeArrays(static_cast<JArray&>(*mine), static_cast<const JArray&>(*m), depth + 1);
     } else {
-      Access::SetMember(self, key, Detail::CopyNode(*m, depth + 1));
+      self.Set(key->View(), Detail::CopyNode(*m, depth + 1)); // with a key of its own, as in Copy
     }
   }
 }

@@ -287,6 +287,26 @@ TEST(JsonFastParse, KeysSharedAcrossObjectsAndRepeatedWithinOne) {
   ExpectSameBuild(text);
 }
 
+// Key texts carry a count that is not atomic, so two trees may be used on two threads only when
+// they share no key text: objects of one parse, and a copy or merge target and its source.
+TEST(JsonFastParse, TreesShareNoKeyTexts) {
+  auto keyData = [](const JTokenPtr& object) { return (*object->AsObject()->begin()).Key.data(); };
+  const JTokenPtr doc = JToken::Parse(R"([{"k":1},{"k":2},{"k":{"k":3}}])");
+  EXPECT_NE(keyData(doc[0]), keyData(doc[1]));
+  EXPECT_NE(keyData(doc[1]), keyData(doc[2]));
+  EXPECT_NE(keyData(doc[2]), keyData(doc[2]["k"]));
+
+  const JTokenPtr copy = doc[0]->Copy();
+  EXPECT_EQ(copy->ToString(), R"({"k":1})");
+  EXPECT_NE(keyData(copy), keyData(doc[0]));
+
+  const JObjectPtr target = JObject::New();
+  target->Merge(doc[2]->AsObject());
+  EXPECT_EQ(target->ToString(), R"({"k":{"k":3}})");
+  EXPECT_NE(keyData(target), keyData(doc[2]));
+  EXPECT_NE(keyData(target["k"]), keyData(doc[2]["k"]));
+}
+
 TEST(JsonFastParse, LargeParsedObjectsFindTheirMembersAndStayEditable) {
   std::string text = "{";
   for (int i = 0; i < 300; ++i) text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
