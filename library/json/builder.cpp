@@ -187,14 +187,17 @@ public:
     } else {
       std::memcpy(&head[0], p, n);
     }
-    std::uint64_t h = (head[0] ^ (n * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    h ^= head[1] * 0x94D049BB133111EBull;
+    std::uint64_t h = (head[0] * 0x9E3779B97F4A7C15ull) ^ (head[1] * 0xC2B2AE3D27D4EB4Full) ^ n;
     if (n > 16) {
       std::uint64_t tail;
       std::memcpy(&tail, p + n - 8, 8);
       h ^= tail * 0xD6E8FEB86659FD93ull;
     }
-    const auto hash = static_cast<std::uint32_t>((h ^ (h >> 29)) >> 16);
+    // Folded twice, so that every input byte reaches the low bits the table uses.
+    h ^= h >> 32;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    const auto hash = static_cast<std::uint32_t>(h);
     if (index_.empty()) Rehash(64);
     for (std::uint32_t i = hash & mask_;; i = (i + 1) & mask_) {
       const std::uint32_t e = index_[i];
