@@ -153,6 +153,15 @@ constexpr int kNull = static_cast<int>(ParserToken::Null);
 
 [[noreturn]] void FailUnfinished() { throw JsonException("Input doesn't evaluate to proper JSON text"); }
 
+// Whether a text goes into JSON output unchanged: printable ASCII without '"' or '\\'.
+inline std::uint32_t PrintsPlain(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return 0;
+  }
+  return 1;
+}
+
 // Member keys of one parse, each text hashed and stored once. Objects find repeated keys by
 // comparing stamps instead of texts, and copy each key for their own slots.
 class KeyTable {
@@ -209,6 +218,7 @@ public:
     }
     entries_.reserve(entries_.size() + 1);
     JStr* str = JStr::Make(std::string_view(p, n));
+    str->plain = PrintsPlain(p, n);
     entries_.push_back(Entry{{head[0], head[1]}, str, hash, 0, 0});
     const auto at = static_cast<std::uint32_t>(entries_.size());
     if (at * 2 > mask_ + 1) {
@@ -279,6 +289,7 @@ inline JStr* CopyKey(const JStr* from) {
   k->refs = 1;
   k->size = n;
   k->hash = 0;
+  k->plain = from->plain;
   const char* src = from->Data();
   char* dst = k->Data();
   if (n >= 8 && n <= 16) {

@@ -131,6 +131,7 @@ JStr* JStr::Make(std::string_view text) {
   s->refs = 1;
   s->size = static_cast<std::uint32_t>(text.size());
   s->hash = 0;
+  s->plain = 0;
   if (!text.empty()) std::memcpy(s->Data(), text.data(), text.size());
   return s;
 }

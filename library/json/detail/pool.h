@@ -91,6 +91,7 @@ struct JStr {
   std::uint32_t refs;
   std::uint32_t size;
   mutable std::uint32_t hash; // 0 until computed
+  std::uint32_t plain;        // 1 when known to print without escapes (parsed keys), else 0
 
   const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
   char* Data() { return reinterpret_cast<char*>(this + 1); }

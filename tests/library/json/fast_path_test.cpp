@@ -83,11 +83,19 @@ std::string ViaReader(std::string_view text) {
 }
 
 // The text twice: at the end of the input, and with plenty of input after it (the word-wise
-// number scanner needs 40 readable bytes).
+// number scanner needs 40 readable bytes). A tree that builds prints as the writer prints it.
 void ExpectSameBuild(const std::string& text) {
   EXPECT_EQ(ViaParse(text), ViaReader(text)) << text;
   const std::string padded = text + std::string(64, ' ');
   EXPECT_EQ(ViaParse(padded), ViaReader(padded)) << padded;
+  try {
+    if (const JTokenPtr t = JToken::Parse(text)) {
+      JsonWriter w;
+      t->Write(w);
+      EXPECT_EQ(t->ToString(), w.ToString()) << text;
+    }
+  } catch (const JsonException&) {
+  }
 }
 
 TEST(JsonFastParse, NumberShapesAgreeWithTheTokenStream) {
