@@ -166,16 +166,19 @@ void Destroy(JToken* node) noexcept {
     if (k && --k->refs == 0) batch.Free(k, sizeof(JStr) + k->size);
   };
   JToken* pending = nullptr;
+  static_assert(Kind::None < Kind::String && Kind::Null < Kind::String && Kind::Bool < Kind::String &&
+                Kind::Int < Kind::String && Kind::Long < Kind::String && Kind::Float < Kind::String &&
+                Kind::Double < Kind::String && Kind::String < Kind::Object && Kind::String < Kind::Array);
   auto drop = [&](JToken* t) {
     releaseKey(t->name_);
-    switch (t->kind_) {
-    case Kind::Object:
-    case Kind::Array:
+    const Kind kind = t->kind_;
+    if (kind < Kind::String) [[likely]] {
+      batch.FreeSmall(t, NodeSize(*t)); // the nodes without a text are a few words
+    } else if (kind == Kind::String) {
+      batch.Free(t, sizeof(JString) + static_cast<const JString*>(t)->size_);
+    } else {
       t->name_ = reinterpret_cast<JStr*>(pending);
       pending = t;
-      return;
-    case Kind::String: batch.Free(t, sizeof(JString) + static_cast<const JString*>(t)->size_); return;
-    default: batch.FreeSmall(t, NodeSize(*t)); return; // every other node is a few words
     }
   };
   auto release = [&drop](const JTokenPtr& child) {
@@ -188,16 +191,20 @@ void Destroy(JToken* node) noexcept {
     pending = reinterpret_cast<JToken*>(t->name_);
     if (t->kind_ == Kind::Object) {
       auto* o = static_cast<JObject*>(t);
-      for (std::uint32_t i = 0; i < o->size_; ++i) {
-        releaseKey(o->slots_[i].key);
-        release(o->slots_[i].value);
+      const JObject::Slot* slots = o->slots_;
+      const std::uint32_t n = o->size_;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        releaseKey(slots[i].key);
+        release(slots[i].value);
       }
       if (o->slots_ && !o->SlotsInNode()) batch.Free(o->slots_, o->capacity_ * sizeof(JObject::Slot));
       if (o->index_) batch.Free(o->index_, (o->indexMask_ + 1) * sizeof(std::uint32_t));
       batch.FreeSmall(o, sizeof(JObject) + o->flags_ * sizeof(JObject::Slot));
     } else {
       auto* a = static_cast<JArray*>(t);
-      for (std::uint32_t i = 0; i < a->size_; ++i) release(a->items_[i]);
+      const JTokenPtr* items = a->items_; // kept in registers: counts dropped below may alias
+      const std::uint32_t n = a->size_;
+      for (std::uint32_t i = 0; i < n; ++i) release(items[i]);
       if (a->items_ && !a->ItemsInNode()) batch.Free(a->items_, a->capacity_ * sizeof(JTokenPtr));
       batch.FreeSmall(a, sizeof(JArray) + a->flags_ * sizeof(JTokenPtr));
     }
