@@ -234,7 +234,10 @@ public:
   // Gives back the table's references and forgets every key.
   void Clear() noexcept {
     for (const Entry& e : entries_) JStr::Release(e.str);
-    entries_.clear();
+    if (entries_.capacity() > 4096)
+      std::vector<Entry>().swap(entries_);
+    else
+      entries_.clear();
     if (index_.size() > 4096) {
       std::vector<std::uint32_t>().swap(index_); // a large table is not kept for later parses
     } else {
@@ -428,11 +431,16 @@ struct TextBuilder {
     return s.members.data() + used;
   }
 
-  // Forgets the parse's keys; a member stack grown by a huge text is not kept.
+  // Forgets the parse's keys; scratch grown by a huge text is not kept.
   static void Finish(BuildScratch& s) noexcept {
     s.keys.Clear();
     s.stamp = 0;
-    if (s.members.size() > (std::size_t{1} << 16)) std::vector<Member>().swap(s.members);
+    constexpr std::size_t kKeep = std::size_t{1} << 16;
+    if (s.members.size() > kKeep) std::vector<Member>().swap(s.members);
+    if (s.made.size() > kKeep) {
+      std::vector<JStr*>().swap(s.made);
+      std::vector<std::uint32_t>().swap(s.target);
+    }
   }
 
   struct Scanned {

@@ -565,7 +565,7 @@ private:
   Slot* slots_ = nullptr;
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
-  std::uint32_t* index_ = nullptr; // open addressing: slot + 1, 0 free; built past a few members
+  std::uint32_t* index_ = nullptr; // open addressing: slot + 1, 0 free; past a few members, built on use
   std::uint32_t indexMask_ = 0;
 };
 

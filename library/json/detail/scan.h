@@ -49,7 +49,7 @@ inline constexpr double kInvPow10D[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,
                                         1e-30, 1e-31, 1e-32, 1e-33, 1e-34, 1e-35, 1e-36, 1e-37, 1e-38, 1e-39,
                                         1e-40, 1e-41, 1e-42, 1e-43, 1e-44, 1e-45};
 
-// Eight ASCII digits at p as a number (the digits are known to be digits).
+// Eight ASCII digits, first digit in the lowest byte, as a number (they are known to be digits).
 inline std::uint64_t EightDigits(std::uint64_t v) {
   v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
   v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
