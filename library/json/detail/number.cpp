@@ -242,6 +242,8 @@ inline std::uint64_t SevenDigitsWord(std::uint32_t v) {
   return kThreeDigits.text[v / 10000] | (pair1 << 24) | (pair2 << 40) | (std::uint64_t{'0'} << 56);
 }
 
+// 10^-6 to 10^7; a float never lies between one of them and its nearest double, so comparing
+// with these is exact.
 constexpr double kPow10Near[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
 constexpr std::uint64_t kPow5[] = {1,     5,      25,      125,     625,      3125,     15625,
