@@ -401,20 +401,20 @@ struct NumberSpec {
   int precision = -1;
 };
 
-NumberSpec ParseSpec(std::string_view spec) {
+NumberSpec ParseSpec(std::string_view specifier) {
   NumberSpec s;
-  if (spec.empty()) return s;
-  const char k = spec[0] >= 'a' && spec[0] <= 'z' ? static_cast<char>(spec[0] - 'a' + 'A') : spec[0];
+  if (specifier.empty()) return s;
+  const char k = specifier[0] >= 'a' && specifier[0] <= 'z' ? static_cast<char>(specifier[0] - 'a' + 'A') : specifier[0];
   if (k != 'D' && k != 'F' && k != 'G' && k != 'N')
-    Fail("unsupported format specifier \"" + std::string(spec) + "\"");
+    Fail("unsupported format specifier \"" + std::string(specifier) + "\"");
   s.kind = k;
-  const std::string_view digits = spec.substr(1);
+  const std::string_view digits = specifier.substr(1);
   if (!digits.empty()) {
     int p = 0;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), p);
     if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !IsDigit(digits[0]) ||
         p > kMaxPrecision)
-      Fail("unsupported format specifier \"" + std::string(spec) + "\"");
+      Fail("unsupported format specifier \"" + std::string(specifier) + "\"");
     s.precision = p;
   }
   return s;
@@ -430,28 +430,28 @@ void AppendArg(std::string& out, const FormatArg& arg, std::string_view specText
         } else if constexpr (std::is_same_v<T, std::string>) {
           out.append(v);
         } else if constexpr (std::is_integral_v<T>) {
-          const NumberSpec spec = ParseSpec(specText);
+          const NumberSpec specifier = ParseSpec(specText);
           const IntDigits d = ToDigits(v);
-          switch (spec.kind) {
+          switch (specifier.kind) {
           case 'D':
             if (d.negative) out.append(c.NegativeSign);
-            if (spec.precision > 0 && static_cast<std::size_t>(spec.precision) > d.size)
-              out.append(static_cast<std::size_t>(spec.precision) - d.size, '0');
+            if (specifier.precision > 0 && static_cast<std::size_t>(specifier.precision) > d.size)
+              out.append(static_cast<std::size_t>(specifier.precision) - d.size, '0');
             out.append(d.View());
             break;
-          case 'F': AppendFixedInteger(out, d, spec.precision < 0 ? 2 : spec.precision, false, c); break;
-          case 'N': AppendFixedInteger(out, d, spec.precision < 0 ? 2 : spec.precision, true, c); break;
-          case 'G': AppendIntegerGeneral(out, d, spec.precision, c); break;
+          case 'F': AppendFixedInteger(out, d, specifier.precision < 0 ? 2 : specifier.precision, false, c); break;
+          case 'N': AppendFixedInteger(out, d, specifier.precision < 0 ? 2 : specifier.precision, true, c); break;
+          case 'G': AppendIntegerGeneral(out, d, specifier.precision, c); break;
           default: AppendInteger(out, d.negative, d.View(), c); break;
           }
         } else {
-          const NumberSpec spec = ParseSpec(specText);
+          const NumberSpec specifier = ParseSpec(specText);
           const int general = std::is_same_v<T, float> ? 7 : 15;
-          switch (spec.kind) {
+          switch (specifier.kind) {
           case 'D': Fail("format specifier \"" + std::string(specText) + "\" needs an integer argument");
-          case 'F': AppendFixedDouble(out, v, spec.precision < 0 ? 2 : spec.precision, false, c); break;
-          case 'N': AppendFixedDouble(out, v, spec.precision < 0 ? 2 : spec.precision, true, c); break;
-          case 'G': AppendGeneralFloat(out, v, spec.precision > 0 ? spec.precision : general, c); break;
+          case 'F': AppendFixedDouble(out, v, specifier.precision < 0 ? 2 : specifier.precision, false, c); break;
+          case 'N': AppendFixedDouble(out, v, specifier.precision < 0 ? 2 : specifier.precision, true, c); break;
+          case 'G': AppendGeneralFloat(out, v, specifier.precision > 0 ? specifier.precision : general, c); break;
           default: AppendGeneralFloat(out, v, general, c); break;
           }
         }
@@ -600,14 +600,14 @@ std::string FormatArgs(std::string_view f, const FormatArg* args, std::size_t co
       width = ReadNumber(f, i, "an alignment");
       SkipSpaces(f, i);
     }
-    std::string_view spec;
+    std::string_view specifier;
     if (i < f.size() && f[i] == ':') {
       const std::size_t start = ++i;
       while (i < f.size() && f[i] != '}') {
         if (f[i] == '{') Fail("'{' inside the format of the item at position " + std::to_string(open));
         ++i;
       }
-      spec = f.substr(start, i - start);
+      specifier = f.substr(start, i - start);
     }
     if (i >= f.size()) Fail("unclosed '{' at position " + std::to_string(open));
     if (f[i] != '}')
@@ -618,11 +618,11 @@ std::string FormatArgs(std::string_view f, const FormatArg* args, std::size_t co
       Fail("argument index " + std::to_string(index) + " is beyond the " + std::to_string(count) +
            " arguments");
     if (width == 0) {
-      AppendArg(out, args[index], spec, culture);
+      AppendArg(out, args[index], specifier, culture);
       continue;
     }
     item.clear();
-    AppendArg(item, args[index], spec, culture);
+    AppendArg(item, args[index], specifier, culture);
     const std::size_t length = Utf8::CountCodePoints(item);
     const std::size_t pad = length < width ? width - length : 0;
     if (!left) out.append(pad, ' ');

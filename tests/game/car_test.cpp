@@ -76,8 +76,8 @@ TEST_F(CarTest, ContactRules) {
     Engine::SceneObject* other = nullptr;
     {
       Engine::World::BuildScope scope(World());
-      CarSpec spec{name, {float(n) * 3.0f, 0, -20}, {float(n) * 3.0f, 0, 20}, c.kind};
-      subject = &AddCar(spec);
+      CarSpec layout{name, {float(n) * 3.0f, 0, -20}, {float(n) * 3.0f, 0, 20}, c.kind};
+      subject = &AddCar(layout);
       other = &AddBox(name + "Other", c.layer, {float(n) * 3.0f, 0.5f, -30}, {1, 1, 1});
       if (c.layer == obstacle) other->AddComponent<TestObstacle>().kind = c.obstacle;
     }
@@ -311,10 +311,10 @@ TEST_F(CarTest, ModelPathUsesTheSelectedModelWithinTheCatalogue) {
   for (const ModelCase& c : cases) {
     SCOPED_TRACE(c.name);
     carIndex = c.index;
-    CarSpec spec{"M" + std::to_string(n), {float(n) * 2, 0, 0}, {float(n) * 2, 0, 5}};
-    spec.color = c.color;
+    CarSpec layout{"M" + std::to_string(n), {float(n) * 2, 0, 0}, {float(n) * 2, 0, 5}};
+    layout.color = c.color;
     ++n;
-    CarBase& car = AddCar(spec);
+    CarBase& car = AddCar(layout);
     EXPECT_EQ(car.ModelPath(), c.path);
   }
 }
@@ -344,10 +344,10 @@ TEST_F(CarTest, ColourLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.color));
     Log().Clear();
-    CarSpec spec{"C" + std::to_string(n), {float(n) * 2, 0, 0}, {float(n) * 2, 0, 5}};
-    spec.color = c.color;
+    CarSpec layout{"C" + std::to_string(n), {float(n) * 2, 0, 0}, {float(n) * 2, 0, 5}};
+    layout.color = c.color;
     ++n;
-    CarBase& car = AddCar(spec);
+    CarBase& car = AddCar(layout);
     EXPECT_EQ(car.thiscolor, c.letter);
     EXPECT_EQ(Log().Contains(Engine::LogLevel::Error, "未对汽车颜色属性赋值"), c.logs);
   }

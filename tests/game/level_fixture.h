@@ -147,46 +147,46 @@ protected:
     groundBox.SetSize({2.0f * groundHalf, 1.0f, 2.0f * groundHalf});
     groundBox.SetCenter({0.0f, -0.5f, 0.0f});
 
-    for (const CarSpec& spec : cars) AddCar(spec);
+    for (const CarSpec& layout : cars) AddCar(layout);
   }
 
   // Built in a scope of its own, so the fields are set before the car wakes.
-  CarBase& AddCar(const CarSpec& spec) {
+  CarBase& AddCar(const CarSpec& layout) {
     Engine::World::BuildScope scope(World());
     Engine::Ref<Game::Road::RoadEndPoint> spot;
-    if (spec.hasSpot) {
-      Engine::SceneObject& spotObject = World().CreateObject("Spot_" + spec.name);
+    if (layout.hasSpot) {
+      Engine::SceneObject& spotObject = World().CreateObject("Spot_" + layout.name);
       spotObject.SetLayer(Game::LayerPark);
-      spotObject.GetTransform().SetPosition(spec.spot);
+      spotObject.GetTransform().SetPosition(layout.spot);
       auto& trigger = spotObject.AddComponent<Engine::BoxCollider>();
       trigger.SetIsTrigger(true);
       trigger.SetSize({1.4f, 1.0f, 1.4f});
       trigger.SetCenter({0.0f, 0.5f, 0.0f});
       auto& point = spotObject.AddComponent<Game::Road::RoadEndPoint>();
-      point.color = spec.kind == CarKind::Forklift ? CarColor::Fork : spec.color;
+      point.color = layout.kind == CarKind::Forklift ? CarColor::Fork : layout.color;
       spot = Engine::Ref<Game::Road::RoadEndPoint>(&point);
     }
     Engine::Ref<Game::Road::RoadBase> road;
-    if (spec.hasRoad) {
-      Engine::SceneObject& roadObject = World().CreateObject("Road_" + spec.name);
+    if (layout.hasRoad) {
+      Engine::SceneObject& roadObject = World().CreateObject("Road_" + layout.name);
       roadObject.AddComponent<Engine::LineRenderer>();
       road = Engine::Ref<Game::Road::RoadBase>(&roadObject.AddComponent<Game::Road::RoadBase>());
     }
 
-    Engine::SceneObject& carObject = World().CreateObject(spec.name);
+    Engine::SceneObject& carObject = World().CreateObject(layout.name);
     carObject.SetLayer(Game::LayerCar);
-    carObject.GetTransform().SetPosition({spec.position.x, 0.5f, spec.position.z});
-    carObject.GetTransform().SetEulerAngles({0.0f, spec.yawDegrees, 0.0f});
+    carObject.GetTransform().SetPosition({layout.position.x, 0.5f, layout.position.z});
+    carObject.GetTransform().SetEulerAngles({0.0f, layout.yawDegrees, 0.0f});
     Engine::SceneObject& bodyObject = World().CreateObject("Body", &carObject.GetTransform());
     Engine::SceneObject& modelBase = World().CreateObject("ModelBase", &bodyObject.GetTransform());
     auto& box = carObject.AddComponent<Engine::BoxCollider>();
-    box.SetSize(spec.colliderSize);
+    box.SetSize(layout.colliderSize);
     auto& body = carObject.AddComponent<Engine::Rigidbody>();
     body.SetIsKinematic(true);
     body.SetUseGravity(false);
 
     CarBase* car = nullptr;
-    switch (spec.kind) {
+    switch (layout.kind) {
     case CarKind::Normal: car = &carObject.AddComponent<Game::Car::NormalCar>(); break;
     case CarKind::Forklift: car = &carObject.AddComponent<Game::Car::ForkliftCar>(); break;
     case CarKind::Base: car = &carObject.AddComponent<CarBase>(); break;
@@ -195,9 +195,9 @@ protected:
     car->ModelBase = Engine::Ref<Engine::Transform>(&modelBase.GetTransform());
     car->roadBase = road;
     car->roadEndPoint = spot;
-    car->velocity = spec.velocity;
-    car->carType = spec.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
-    car->thisCarColor = spec.kind == CarKind::Forklift ? CarColor::Fork : spec.color;
+    car->velocity = layout.velocity;
+    car->carType = layout.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
+    car->thisCarColor = layout.kind == CarKind::Forklift ? CarColor::Fork : layout.color;
     return *car;
   }
 

@@ -14,7 +14,7 @@ using Testing::WavSpec;
 
 struct WavCase {
   const char* name;
-  WavSpec spec;
+  WavSpec format;
   int rate;
   int channels;
   float seconds;
@@ -24,7 +24,7 @@ class WavHeaderTest : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WavHeaderTest, ReadsRateChannelsAndLength) {
   const WavCase& c = GetParam();
-  auto clip = AudioClip::FromBytes("Audio/Test", MakeWav(c.spec));
+  auto clip = AudioClip::FromBytes("Audio/Test", MakeWav(c.format));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->Format(), AudioFormat::Wav);
   EXPECT_EQ(clip->Frequency(), c.rate);
