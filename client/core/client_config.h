@@ -5,7 +5,7 @@
 // that holds a value other than JSON null wins) and are recomputed whenever a layer changes.
 // A key that no layer holds leaves its setting unchanged. Main thread only.
 
-#include "client/core/signal.h"
+#include "platform/core/signal.h"
 #include "library/json/json_node.h"
 
 #include <memory>
@@ -69,7 +69,7 @@ public:
   JArrayPtr AdHideTime; // the "AdHideTime" value when it is an array, otherwise null
 
   // Raised after every layer update (also one that brought nothing).
-  Signal<> OnChange;
+  Engine::Signal<> OnChange;
 
   JObjectPtr NativeConfig; // layer 3: the native layer
   JObjectPtr ServerConfig; // layer 2: the game-center server
@@ -103,7 +103,7 @@ public:
 private:
   void MergeLayer(JObjectPtr& layer, const JObjectPtr& config);
 
-  Connection configInited_;
+  Engine::Connection configInited_;
 };
 
 } // namespace GameClient

@@ -7,10 +7,10 @@ class NullGameCenterLink final : public IGameCenterLink {
 public:
   std::string CheckUpdateURL() const override { return {}; }
   std::string FeedBackURL() const override { return {}; }
-  Signal<const VelPlugin::Data::Json::JObjectPtr&>& OnConfigInited() override { return never_; }
+  Engine::Signal<const VelPlugin::Data::Json::JObjectPtr&>& OnConfigInited() override { return never_; }
 
 private:
-  Signal<const VelPlugin::Data::Json::JObjectPtr&> never_;
+  Engine::Signal<const VelPlugin::Data::Json::JObjectPtr&> never_;
 };
 
 std::shared_ptr<IGameCenterLink>& Installed() {

@@ -3,7 +3,7 @@
 // remote-configuration announcements. The game-center client installs itself here; until it does,
 // the null link answers with empty addresses and never announces anything. Main thread only.
 
-#include "client/core/signal.h"
+#include "platform/core/signal.h"
 #include "library/json/json_node.h"
 
 #include <memory>
@@ -19,7 +19,7 @@ public:
   // The feedback page with the app id, device id and current account id as they are now.
   virtual std::string FeedBackURL() const = 0;
   // Raised with the remote configuration after every start and every upload reply that carries it.
-  virtual Signal<const VelPlugin::Data::Json::JObjectPtr&>& OnConfigInited() = 0;
+  virtual Engine::Signal<const VelPlugin::Data::Json::JObjectPtr&>& OnConfigInited() = 0;
 };
 
 // The installed link; the null link when none is (or nullptr was) installed.

@@ -85,6 +85,17 @@ void WorldCore::Teardown() {
   }
   objects.clear();
   routines.clear();
+  FreeGraveyard();
+  DestroyServices();
+}
+
+void WorldCore::DestroyServices() {
+  // Newest first: a service made later may use one made earlier while it goes.
+  while (!services.empty()) {
+    ServiceSlot slot = services.back();
+    services.pop_back();
+    slot.destroy(slot.service);
+  }
 }
 
 // ---- objects ----
@@ -716,6 +727,28 @@ World::~World() {
 }
 
 World* World::Current() { return currentWorld; }
+
+void* World::FindServiceSlot(ServiceId key) const {
+  for (const auto& slot : core_->services)
+    if (slot.key == key) return slot.service;
+  return nullptr;
+}
+
+void World::AddServiceSlot(ServiceId key, void* service, void (*destroy)(void*)) {
+  core_->services.push_back({key, service, destroy});
+}
+
+bool World::ReleaseServiceSlot(ServiceId key) {
+  auto& all = core_->services;
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (it->key == key) {
+      Detail::WorldCore::ServiceSlot slot = *it;
+      all.erase(it);
+      slot.destroy(slot.service);
+      return true;
+    }
+  return false;
+}
 void World::SetCurrent(World* world) { currentWorld = world; }
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {

@@ -173,9 +173,34 @@ public:
   void SendTriggerExit(SceneObject& object, Collider& other);
   void SendContactEnter(SceneObject& object, const Contact& contact);
 
+  // ---- per-World services ----
+  // Module state that belongs to one World (its physics simulation, render registry, tween pool,
+  // input). A service is made on first use, owned by the World and destroyed after every object
+  // (destroy hooks may still reach it), in the reverse order of creation. Main thread only.
+  template <class T> T& Service() {
+    if (void* found = FindServiceSlot(ServiceKey<T>())) return *static_cast<T*>(found);
+    auto owned = std::make_unique<T>(*this);
+    T& made = *owned;
+    AddServiceSlot(ServiceKey<T>(), owned.release(), [](void* p) { delete static_cast<T*>(p); });
+    return made;
+  }
+  // The service when it was made, else nullptr; never makes one.
+  template <class T> T* FindService() const { return static_cast<T*>(FindServiceSlot(ServiceKey<T>())); }
+  // Destroys a service now (the next Service<T>() makes a fresh one). False when there was none.
+  template <class T> bool ReleaseService() { return ReleaseServiceSlot(ServiceKey<T>()); }
+
   Detail::WorldCore& Core() { return *core_; }
 
 private:
+  using ServiceId = const void*;
+  template <class T> static ServiceId ServiceKey() {
+    static const char key = 0;
+    return &key;
+  }
+  void* FindServiceSlot(ServiceId key) const;
+  void AddServiceSlot(ServiceId key, void* service, void (*destroy)(void*));
+  bool ReleaseServiceSlot(ServiceId key);
+
   friend class Detail::WorldCore;
   std::unique_ptr<Detail::WorldCore> core_;
 };

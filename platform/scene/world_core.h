@@ -176,6 +176,15 @@ public:
   bool inFrame = false;
   bool quitRequested = false;
   bool tearingDown = false;
+
+  // ---- per-World services (World::Service) ----
+  struct ServiceSlot {
+    const void* key;
+    void* service;
+    void (*destroy)(void*);
+  };
+  std::vector<ServiceSlot> services;
+  void DestroyServices();
 };
 
 inline WorldCore& CoreOf(const World& w) { return const_cast<World&>(w).Core(); }

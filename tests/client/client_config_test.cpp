@@ -173,10 +173,10 @@ class FakeLink : public GameClient::IGameCenterLink {
 public:
   std::string check = "https://gc.example/api/update/check";
   std::string feedback = "https://gc.example/feedback?uid=";
-  GameClient::Signal<const JObjectPtr&> announce;
+  Engine::Signal<const JObjectPtr&> announce;
   std::string CheckUpdateURL() const override { return check; }
   std::string FeedBackURL() const override { return feedback; }
-  GameClient::Signal<const JObjectPtr&>& OnConfigInited() override { return announce; }
+  Engine::Signal<const JObjectPtr&>& OnConfigInited() override { return announce; }
 };
 
 TEST(ClientConfigGameCenter, AnnouncementsFillTheServerLayerUntilTheConfigurationGoes) {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace GameClient {
+namespace Engine {
 
 // Ends one subscription when it is destroyed or disconnected. Safe when the source went first.
 class Connection {
@@ -107,4 +107,4 @@ private:
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-} // namespace GameClient
+} // namespace Engine
