@@ -3,6 +3,7 @@
 #include "library/security/aes_util.h"
 #include "library/security/key_records.h"
 #include "library/security/md5_util.h"
+#include "library/security/text_rules.h"
 #include "platform/core/culture.h"
 #include "platform/core/log.h"
 #include "platform/storage/preferences.h"
@@ -56,17 +57,15 @@ template <class T, class Parse> std::string NumberText(T value, Parse parse) {
   return std::string(buffer, result.ptr);
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return MD5Util::EqualIgnoreCase(a, b); }
-
 } // namespace
 
 std::string EncryptedPrefs::GetString(std::string_view key, std::string_view opt) {
   std::optional<std::string> text = Read(key);
   return text ? std::move(*text) : std::string(opt);
+}
+
+std::optional<std::string> EncryptedPrefs::GetString(std::string_view key, std::nullptr_t) {
+  return Read(key);
 }
 
 bool EncryptedPrefs::SetString(std::string_view key, std::string_view value) {
@@ -106,11 +105,9 @@ double EncryptedPrefs::GetDouble(std::string_view key, double opt) {
 bool EncryptedPrefs::GetBool(std::string_view key, bool opt) {
   std::optional<std::string> text = Read(key);
   if (!text) return opt;
-  std::string_view t = *text;
-  while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
-  if (EqualsIgnoreCase(t, "true")) return true;
-  if (EqualsIgnoreCase(t, "false")) return false;
+  const std::string_view t = TextRules::TrimWhiteSpaceAndNul(*text);
+  if (MD5Util::EqualIgnoreCase(t, "true")) return true;
+  if (MD5Util::EqualIgnoreCase(t, "false")) return false;
   return opt;
 }
 

@@ -6,7 +6,9 @@
 // Nothing here throws: a value that cannot be deciphered reads as the default and is logged,
 // a value that cannot be enciphered is not stored (false) and is logged.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,8 @@ class EncryptedPrefs {
 public:
   // The stored text under key; opt when absent or empty.
   static std::string GetString(std::string_view key, std::string_view opt = {});
+  // Without a default: nullopt when absent or empty.
+  static std::optional<std::string> GetString(std::string_view key, std::nullptr_t);
   static bool SetString(std::string_view key, std::string_view value);
 
   // The stored text parsed; opt when absent, empty or not a number of that kind.
@@ -27,7 +31,8 @@ public:
   static std::int64_t GetLong(std::string_view key, std::int64_t opt);
   static float GetFloat(std::string_view key, float opt);
   static double GetDouble(std::string_view key, double opt);
-  // "True" or "False" in any letter case, white space around allowed; anything else → opt.
+  // "True" or "False" in any letter case, white space (Unicode's) and NULs around allowed;
+  // anything else → opt.
   static bool GetBool(std::string_view key, bool opt);
 
   static bool SetInt(std::string_view key, int value);

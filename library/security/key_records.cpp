@@ -1,12 +1,12 @@
 #include "library/security/key_records.h"
 
+#include "library/json/json_exception.h"
+#include "library/json/json_node.h"
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/storage.h"
 
 #include <mutex>
-
-#include <boost/json.hpp>
 
 namespace VelPlugin::Security {
 
@@ -61,20 +61,21 @@ bool IsRecordName(std::string_view name) {
 }
 
 std::optional<KeyRecord> ParseKeyRecord(std::string_view json, std::string_view where) {
-  boost::json::parse_options options;
-  options.allow_comments = true;
-  options.allow_trailing_commas = true;
-  boost::system::error_code ec;
-  boost::json::value parsed = boost::json::parse(json, ec, boost::json::storage_ptr(), options);
-  const boost::json::object* object = ec ? nullptr : parsed.if_object();
-  const boost::json::value* key = object ? object->if_contains("key") : nullptr;
-  const boost::json::value* iv = object ? object->if_contains("iv") : nullptr;
-  if (!key || !iv || !key->is_string() || !iv->is_string()) {
+  namespace Json = VelPlugin::Data::Json;
+  Json::JObjectPtr object;
+  try {
+    object = Json::JObject::Parse(json);
+  } catch (const Json::JsonException&) {
+    // The reader's message can quote the record's text: not logged.
+  }
+  Json::JTokenPtr key = object ? (*object)["key"] : Json::JTokenPtr();
+  Json::JTokenPtr iv = object ? (*object)["iv"] : Json::JTokenPtr();
+  if (!key || !iv || !key->IsString() || !iv->IsString()) {
     Engine::Log::Error("Key record \"" + std::string(where) +
                        "\" is not a JSON object with the texts \"key\" and \"iv\"");
     return std::nullopt;
   }
-  return KeyRecord{std::string(key->get_string()), std::string(iv->get_string())};
+  return KeyRecord{key->OptString(), iv->OptString()};
 }
 
 std::optional<KeyRecord> LoadKeyRecordFromAssets(std::string_view name) {

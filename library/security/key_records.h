@@ -29,9 +29,9 @@ KeyRecord RequireKeyRecord(std::string_view name);
 std::optional<KeyRecord> LoadKeyRecordFromAssets(std::string_view name);
 
 // For loaders: whether name can name a record (not empty, "." or "..", and no "/", backslash or
-// NUL byte), logging an error when it cannot; and a record's JSON text (comments and trailing
-// commas allowed) read as its two texts, logging an error naming where (never the content) when
-// it is no such object.
+// NUL byte), logging an error when it cannot; and a record's JSON text, read by the system's JSON
+// reader (comments and single-quoted strings allowed), as its two texts, logging an error naming
+// where (never the content) when it is no such object.
 bool IsRecordName(std::string_view name);
 std::optional<KeyRecord> ParseKeyRecord(std::string_view json, std::string_view where);
 

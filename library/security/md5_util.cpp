@@ -1,5 +1,7 @@
 #include "library/security/md5_util.h"
 
+#include "library/security/text_rules.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +23,6 @@ std::string Hex(const std::uint8_t (&digest)[MD5_DIGEST_SIZE]) {
   }
   return out;
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -58,11 +58,7 @@ std::string MD5Util::GetMD5ForFile(const std::string& filePath) {
 }
 
 bool MD5Util::EqualIgnoreCase(std::string_view thiz, std::string_view other) {
-  if (thiz.size() != other.size()) return false;
-  for (std::size_t i = 0; i < thiz.size(); ++i) {
-    if (Lower(thiz[i]) != Lower(other[i])) return false;
-  }
-  return true;
+  return TextRules::EqualIgnoreCase(thiz, other);
 }
 
 } // namespace VelPlugin::Security

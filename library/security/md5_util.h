@@ -15,7 +15,8 @@ public:
   static std::string GetMD5(std::span<const std::uint8_t> bytes);
   // Digest of a file's contents, read in pieces. Throws SecurityException when it cannot be read.
   static std::string GetMD5ForFile(const std::string& filePath);
-  // Ordinal equality ignoring the case of ASCII letters (digests written in either case).
+  // Ordinal equality ignoring letter case (digests written in either case; other texts by the
+  // simple upper case of their letters, text_rules.h).
   static bool EqualIgnoreCase(std::string_view thiz, std::string_view other);
 };
 

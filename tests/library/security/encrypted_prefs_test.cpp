@@ -52,6 +52,11 @@ TEST_F(EncryptedPrefsTest, AbsentKeysReadAsTheDefault) {
   EXPECT_TRUE(EncryptedPrefs::GetBool("Coin", true));
   EXPECT_EQ(EncryptedPrefs::GetString("Coin", "none"), "none");
   EXPECT_EQ(EncryptedPrefs::GetString("Coin"), "");
+  EXPECT_EQ(EncryptedPrefs::GetString("Coin", nullptr), std::nullopt) << "no default: nothing";
+  ASSERT_TRUE(EncryptedPrefs::SetString("Coin", ""));
+  EXPECT_EQ(EncryptedPrefs::GetString("Coin", nullptr), std::nullopt) << "empty reads as absent";
+  ASSERT_TRUE(EncryptedPrefs::SetString("Coin", "25"));
+  EXPECT_EQ(EncryptedPrefs::GetString("Coin", nullptr), "25");
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
@@ -156,6 +161,19 @@ TEST_F(EncryptedPrefsTest, StoredTextsAreParsedLeniently) {
     EXPECT_EQ(EncryptedPrefs::GetInt("k", -1), c.asInt);
     EXPECT_EQ(EncryptedPrefs::GetDouble("k", -1.0), c.asDouble);
     EXPECT_EQ(EncryptedPrefs::GetBool("k", false), c.asBool);
+  }
+  // White space beyond ASCII (no-break, ideographic, em spaces, line separator) and NULs around a
+  // boolean are ignored too; letters inside it still must spell the word.
+  const std::pair<std::string_view, std::optional<bool>> blanks[] = {
+      {"\u00A0true\u3000", true},   {"\u2003FALSE\u2028", false}, {std::string_view("\0true\0", 6), true},
+      {"\u0085 True \u202F", true}, {"\u200Btrue", std::nullopt}, // a zero-width space is no white space
+      {"t\u00A0rue", std::nullopt},
+  };
+  for (const auto& [text, expected] : blanks) {
+    SCOPED_TRACE(std::string(text));
+    StorePlain("k", text);
+    EXPECT_EQ(EncryptedPrefs::GetBool("k", false), expected.value_or(false));
+    EXPECT_EQ(EncryptedPrefs::GetBool("k", true), expected.value_or(true));
   }
   StorePlain("k", " false ");
   EXPECT_FALSE(EncryptedPrefs::GetBool("k", true));

@@ -38,7 +38,8 @@ protected:
 
 TEST_F(AssetKeyRecordsTest, RecordsLoadByNameThroughTheDefaultLoader) {
   Write("AESKey", R"({"key": "aes-key-for-tests!", "iv": "aes-iv-for-tests"})");
-  Write("DESKey", "// project data\n{\"key\": \"des-key!\", \"iv\": \"des-iv!!\", \"note\": 1,}");
+  // Read by the system's own JSON reader: comments and single-quoted strings are JSON there.
+  Write("DESKey", "// project data\n{'key': 'des-key!', \"iv\": \"des-iv!!\", /* */ \"note\": 1}");
   Write("Other", R"({"key": "k", "iv": "汉字"})");
   EXPECT_EQ(AESKey::DefaultKey(), "aes-key-for-tests!");
   EXPECT_EQ(AESKey::DefaultIV(), "aes-iv-for-tests");
@@ -59,9 +60,12 @@ TEST_F(AssetKeyRecordsTest, MissingOrMalformedRecordsThrowAndLogWithoutTheValues
       {"NotObject", R"(["secret-value", "secret-value"])"},
       {"NoIv", R"({"key": "secret-value"})"},
       {"NumberKey", R"({"key": 12345678, "iv": "secret-value"})"},
+      {"TrailingComma", R"({"key": "secret-value", "iv": "secret-value",})"},
+      {"NullIv", R"({"key": "secret-value", "iv": null})"},
   };
   for (const auto& [name, json] : malformed) Write(name, json);
-  for (std::string_view name : {"Absent", "NotJson", "NotObject", "NoIv", "NumberKey"}) {
+  for (std::string_view name :
+       {"Absent", "NotJson", "NotObject", "NoIv", "NumberKey", "TrailingComma", "NullIv"}) {
     SCOPED_TRACE(std::string(name));
     log.Clear();
     EXPECT_FALSE(LoadKeyRecord(name).has_value());

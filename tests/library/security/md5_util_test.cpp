@@ -58,6 +58,21 @@ TEST(MD5Util, EqualIgnoreCaseComparesLettersInEitherCase) {
       {"abc", "abcd", false},
       {"a", "", false},
       {"[", "{", false}, // not letters, though they differ by the case bit
+      // Letters beyond ASCII compare by their simple upper case.
+      {"Ärger", "äRGER", true},
+      {"ÿ", "Ÿ", true},
+      {"ΣΟΦΊΑ", "σοφία", true},
+      {"ς", "Σ", true},
+      {"Привет", "пРИВЕТ", true},
+      {"Ёж", "ёЖ", true},
+      {"Việt", "VIỆT", true},
+      {"ŁÓDŹ", "łódź", true},
+      {"ＡＢＣ", "ａｂｃ", true},
+      {"é", "e", false},
+      {"汉字", "汉字", true},
+      {"ä", "ö", false},
+      {"\xC3", "\xC3", true}, // invalid UTF-8: byte by byte
+      {"\xC3", "\xC4", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
