@@ -69,11 +69,27 @@ std::string_view JTypeName(JType type) {
 }
 
 namespace Detail {
-std::string DemangledName(const std::type_info& type) {
+std::string FullTypeName(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                              std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  const std::string_view name = status == 0 && demangled ? demangled.get() : type.name();
+  // Namespaces and nested types are joined by '.'; the library's inline ABI namespace is no part
+  // of a type's name.
+  constexpr std::string_view kAbi = "__cxx11::";
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    if (name.compare(i, kAbi.size(), kAbi) == 0) {
+      i += kAbi.size();
+    } else if (name.compare(i, 2, "::") == 0) {
+      out.push_back('.');
+      i += 2;
+    } else {
+      out.push_back(name[i++]);
+    }
+  }
+  return out;
 }
 } // namespace Detail
 

@@ -86,7 +86,9 @@ enum class Kind : std::uint8_t { None, Null, Bool, Int, Long, Float, Double, Str
 struct Adopt {};
 struct Access;
 void Destroy(JToken* node) noexcept;
-std::string DemangledName(const std::type_info& type);
+// A type's full name in the system's dotted form ("std.pair<int, float>"), as messages show it.
+std::string FullTypeName(const std::type_info& type);
+inline constexpr std::string_view JTokenTypeName = "VelPlugin.Data.Json.JToken";
 
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -135,6 +137,9 @@ public:
   template <class V>
   requires(Detail::OptionalScalarSource<V>&& std::is_same_v<T, JToken>) JPtr(const V& value);
   JPtr(const char* text) requires(std::is_same_v<T, JToken> || std::is_same_v<T, JValue>);
+  // Explicit conversion from text to an object or array handle: T::Parse(text) (null when the
+  // text holds no value or a value of the other kind; throws JsonException).
+  explicit JPtr(std::string_view text) requires(std::is_same_v<T, JObject> || std::is_same_v<T, JArray>);
 
   ~JPtr() { Reset(); }
 
@@ -193,7 +198,7 @@ using JNullPtr = JPtr<JNull>;
 template <class A, class B> bool operator==(const JPtr<A>& a, const JPtr<B>& b) noexcept;
 template <class A> bool operator==(const JPtr<A>& a, std::nullptr_t) noexcept { return !a; }
 
-// Records that serialise themselves. JObject answers ToJson with itself without deriving from it.
+// Records that serialise themselves; JObject is one, answering with itself.
 class IToJson {
 public:
   virtual ~IToJson() = default;
@@ -488,7 +493,7 @@ struct JMember {
   const JTokenPtr& Value;
 };
 
-class JObject final : public JCollection {
+class JObject final : public JCollection, public IToJson {
 public:
   struct Slot {
     Detail::JStr* key;
@@ -533,7 +538,7 @@ public:
   MemberIterator begin() const noexcept { return MemberIterator(slots_); }
   MemberIterator end() const noexcept { return MemberIterator(slots_ + size_); }
 
-  JObjectPtr ToJson() const { return JObjectPtr(const_cast<JObject*>(this)); }
+  JObjectPtr ToJson() const override { return JObjectPtr(const_cast<JObject*>(this)); }
   JObjectPtr Copy() const;
   // Deep merge of other into this object; other is left untouched and shares no node with it.
   JObjectPtr Merge(const JObjectPtr& other);
@@ -712,6 +717,10 @@ JPtr<T>::JPtr(const char* text) requires(std::is_same_v<T, JToken> || std::is_sa
   p_ = static_cast<T*>(node.Detach());
 }
 
+template <class T>
+JPtr<T>::JPtr(std::string_view text) requires(std::is_same_v<T, JObject> || std::is_same_v<T, JArray>)
+    : p_(T::Parse(text).Detach()) {}
+
 template <class A, class B> bool operator==(const JPtr<A>& a, const JPtr<B>& b) noexcept {
   const JToken* x = a.Get();
   const JToken* y = b.Get();
@@ -795,8 +804,7 @@ template <class V> JTokenPtr JToken::Create(const V& value) {
       if (!value) return JNull::New();
       return Create(*value);
     } else {
-      throw JInvalidTypeException::CastFailure(Detail::DemangledName(typeid(D)),
-                                               "VelPlugin::Data::Json::JToken");
+      throw JInvalidTypeException::CastFailure(Detail::FullTypeName(typeid(D)), Detail::JTokenTypeName);
     }
   } else if constexpr (std::is_same_v<D, std::any>) {
     if (!value.has_value()) return JNull::New();
@@ -811,7 +819,7 @@ template <class V> JTokenPtr JToken::Create(const V& value) {
     if (t == typeid(long long)) return Create(std::any_cast<long long>(value));
     if (t == typeid(double)) return Create(std::any_cast<double>(value));
     if (t == typeid(JTokenPtr)) return Create(std::any_cast<const JTokenPtr&>(value));
-    throw JInvalidTypeException::CastFailure(Detail::DemangledName(t), "VelPlugin::Data::Json::JToken");
+    throw JInvalidTypeException::CastFailure(Detail::FullTypeName(t), Detail::JTokenTypeName);
   } else if constexpr (Detail::IsVariant<D>::value) {
     return std::visit([](const auto& inner) { return Create(inner); }, value);
   } else if constexpr (std::ranges::input_range<const D>) {
@@ -819,8 +827,7 @@ template <class V> JTokenPtr JToken::Create(const V& value) {
     array->AddRange(value);
     return array;
   } else {
-    throw JInvalidTypeException::CastFailure(Detail::DemangledName(typeid(D)),
-                                             "VelPlugin::Data::Json::JToken");
+    throw JInvalidTypeException::CastFailure(Detail::FullTypeName(typeid(D)), Detail::JTokenTypeName);
   }
 }
 

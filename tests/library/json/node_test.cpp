@@ -140,6 +140,31 @@ TEST(JObject, KeysAreCaseSensitiveAndMayBeEmpty) {
   EXPECT_EQ(o[""]->AsInt(), 3);
 }
 
+TEST(JObject, IsARecordThatSerialisesToItself) {
+  JObjectPtr o = JObject::Parse(R"({"a":1})");
+  const IToJson& record = *o;
+  EXPECT_EQ(record.ToJson().Get(), o.Get());
+  std::vector<const IToJson*> records{o.Get()};
+  JArrayPtr a = JArray::From(records);
+  EXPECT_EQ(a->ToString(), R"([{"a":1}])");
+  EXPECT_EQ((*a)[0].Get(), o.Get()) << "the same node, not a copy";
+}
+
+TEST(JContainers, ExplicitConversionFromTextParses) {
+  const auto object = static_cast<JObjectPtr>(std::string_view(R"({"a":[1,2]} // note)"));
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->ToString(), R"({"a":[1,2]})");
+  const JArrayPtr array(std::string("['x', {}]"));
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->ToString(), R"(["x",{}])");
+  EXPECT_FALSE(JObjectPtr("[1]")) << "another kind gives null, as Parse does";
+  EXPECT_FALSE(JArrayPtr("{}"));
+  EXPECT_FALSE(JObjectPtr("  // nothing"));
+  EXPECT_THROW(JObjectPtr("{\"a\":}"), JsonException);
+  static_assert(!std::is_convertible_v<std::string_view, JObjectPtr>, "explicit only");
+  static_assert(!std::is_constructible_v<JTokenPtr, std::nullptr_t, int>);
+}
+
 TEST(JObject, IntegerIndexUsesTheDecimalKey) {
   JObjectPtr o = JObject::New();
   o->Set(7, "seven");
@@ -264,8 +289,24 @@ TEST(JTokenCreate, PlainValuesAndSequences) {
     FAIL();
   } catch (const JInvalidTypeException& e) {
     const std::string message = e.what();
-    EXPECT_EQ(message.rfind("Can not cast from std::pair<", 0), 0u) << message;
-    EXPECT_NE(message.find(" to VelPlugin::Data::Json::JToken!"), std::string::npos) << message;
+    // Type names in the dotted form, the library's ABI namespace left out.
+    EXPECT_EQ(message, "Can not cast from std.pair<std.basic_string<char, std.char_traits<char>, "
+                       "std.allocator<char> > const, int> to VelPlugin.Data.Json.JToken!");
+  }
+  struct Plain {};
+  try {
+    JToken::Create(std::vector<Plain>{Plain()});
+    FAIL();
+  } catch (const JInvalidTypeException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Can not cast from (anonymous namespace).JTokenCreate_PlainValuesAndSequences_Test."
+                 "TestBody().Plain to VelPlugin.Data.Json.JToken!");
+  }
+  try {
+    JToken::Create(std::any(short{1}));
+    FAIL();
+  } catch (const JInvalidTypeException& e) {
+    EXPECT_STREQ(e.what(), "Can not cast from short to VelPlugin.Data.Json.JToken!");
   }
   EXPECT_THROW(JToken::Create(std::vector<std::any>{std::any(short{1})}), JInvalidTypeException);
   EXPECT_THROW(JToken::Create(static_cast<unsigned char>(1)), JInvalidTypeException);
