@@ -28,7 +28,11 @@ JsonException::JsonException(std::string message, std::exception_ptr inner)
 
 JsonException JsonException::InvalidCharacter(char32_t c, std::exception_ptr inner) {
   std::string message = "Invalid character '";
-  Engine::Utf8::Append(message, c);
+  // A NUL would end the message wherever it is read as a C string, and shows as nothing anyway.
+  if (c == 0)
+    message += "\\u0000";
+  else
+    Engine::Utf8::Append(message, c);
   message += "' in input string";
   return JsonException(std::move(message), std::move(inner));
 }

@@ -18,7 +18,8 @@ public:
   explicit JsonException(std::string message);
   JsonException(std::string message, std::exception_ptr inner);
 
-  // "Invalid character '{0}' in input string"; the end of the text shows as U+FFFF.
+  // "Invalid character '{0}' in input string"; the end of the text shows as U+FFFF, a NUL as the
+  // six characters \u0000.
   static JsonException InvalidCharacter(char32_t c, std::exception_ptr inner = nullptr);
   // "Invalid token '{0}' in input string"; {0} is ParserTokenName(token).
   static JsonException InvalidToken(int token, std::exception_ptr inner = nullptr);

@@ -49,6 +49,18 @@ std::string ReadError(const std::string& text) {
   return "";
 }
 
+TEST(JsonReader, ANulCharacterShowsReadablyInTheMessage) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"[\0]"s, "[1\0]"s, "{\"a\":tr\0e}"s, "\0"s}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::string message = ReadError(text);
+    EXPECT_EQ(message, "Invalid character '\\u0000' in input string");
+    EXPECT_EQ(message.find('\0'), std::string::npos);
+  }
+  // Inside a string a NUL is content like any other character.
+  EXPECT_EQ(ReadError("[\"a\0b\"]"s), "");
+}
+
 TEST(JsonReader, TokenStreamOfAnObject) {
   EXPECT_EQ(
       Tokens(R"({"a":[1,2.5,"s"],"b":null})"),
