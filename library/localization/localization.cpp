@@ -45,19 +45,19 @@ LanguageEnum FromDevice(Engine::DeviceLanguage language) {
 
 // ---------------------------------------------------------------- the event
 
-LanguageChangeEvent::ListenerId LanguageChangeEvent::Add(Listener listener) {
+LanguageChange::ListenerId LanguageChange::Add(Listener listener) {
   ListenerId id = next_++;
   listeners_.emplace_back(id, std::move(listener));
   return id;
 }
 
-void LanguageChangeEvent::Remove(ListenerId id) {
+void LanguageChange::Remove(ListenerId id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void LanguageChangeEvent::Clear() { listeners_.clear(); }
+void LanguageChange::Clear() { listeners_.clear(); }
 
-void LanguageChangeEvent::Raise(LanguageEnum old, LanguageEnum newer) const {
+void LanguageChange::Raise(LanguageEnum old, LanguageEnum newer) const {
   // A copy: listeners may add or remove listeners.
   const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) {
@@ -82,7 +82,7 @@ const std::map<LanguageEnum, std::string> Localization::CultureInfos = {
     {LanguageEnum::nl, "nl-NL"}, {LanguageEnum::th, "th-TH"},
 };
 
-LanguageChangeEvent Localization::OnLanguageChanged;
+LanguageChange Localization::OnLanguageChanged;
 
 void Localization::SetLanguage(LanguageEnum value) {
   Engine::Log::Info("设置语言:" + LanguageName(value));

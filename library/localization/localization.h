@@ -13,8 +13,9 @@
 
 namespace VelPlugin::Localization {
 
-// LanguageChange(old, newer). Listeners are called in the order they were added.
-class LanguageChangeEvent {
+// The language-change event: listeners take (old, newer) and are called in the order they were
+// added.
+class LanguageChange {
 public:
   using Listener = std::function<void(LanguageEnum old, LanguageEnum newer)>;
   using ListenerId = std::uint64_t;
@@ -37,7 +38,7 @@ public:
   static const std::map<LanguageEnum, std::string> LanguagePath;
   // Language -> culture name ("zh-CN"); unkonwn has none.
   static const std::map<LanguageEnum, std::string> CultureInfos;
-  static LanguageChangeEvent OnLanguageChanged;
+  static LanguageChange OnLanguageChanged;
 
   static LanguageEnum Language() { return _language; }
   // Logs "设置语言:<name>", stores the language, sets the current culture (en-US when the

@@ -1,5 +1,6 @@
 #include "library/localization/localized_dict.h"
 
+#include "library/json/json_exception.h"
 #include "library/json/json_node.h"
 #include "library/localization/localized_util.h"
 #include "library/localization/lresources.h"
@@ -30,14 +31,17 @@ void LocalizedDict::Load(std::string_view dictionaryPath) {
     return;
   }
   for (const Json::JMember& member : *table) {
-    const Json::JTokenPtr& value = member.Value;
-    std::optional<std::string> localized;
-    if (value && value->IsString()) localized = value->GetString();
-    if (!localized) {
+    Json::JText localized;
+    try {
+      localized = member.Value->AsString();
+    } catch (const Json::JInvalidTypeException& e) {
+      // Logged, not passed on: one bad entry costs only itself, not the entries after it nor the
+      // start-up that loads the tables.
       Engine::Log::Error("Text table \"" + std::string(dictionaryPath) + "\": the value of \"" +
-                         std::string(member.Key) + "\" is no text; skipped");
+                         std::string(member.Key) + "\" is no text (" + e.what() + "); skipped");
       continue;
     }
+    if (!localized) continue; // a parsed text is never null
     auto [it, inserted] = Dict.try_emplace(std::string(member.Key), *localized);
     if (!inserted) {
       Engine::Log::Error("发现重复的key" + it->first + ",将替换该key对应的值");

@@ -19,7 +19,9 @@ public:
 
   // Loads the text table dictionaryPath (language folder first) into the table; a key already
   // present is logged and its text replaced. A missing or malformed table is logged and leaves the
-  // table as it was; a member whose value is no text is logged and skipped.
+  // table as it was; a member whose value is no text is logged with the JSON library's type error
+  // and skipped, the members after it still load. Nothing is thrown: the launcher loads the
+  // tables during start-up, which must go on with what could be read.
   void Load(std::string_view dictionaryPath);
   void UnLoad() { Dict.clear(); }
 

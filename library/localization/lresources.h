@@ -15,8 +15,11 @@ class LResources {
 public:
   static Update::Asset Load(std::string_view path, const Engine::Reflection::TypeInfo& type);
   static Update::Asset Load(std::string_view path);
+  // As T; what path holds of another type only is a logged cast error, as in UResources.
   template <class T> static std::shared_ptr<T> Load(std::string_view path) {
-    return Load(path, Engine::Reflection::TypeOf<T>()).template As<T>(path);
+    Update::Asset asset = Load(path, Engine::Reflection::TypeOf<T>());
+    if (!asset) asset = Load(path);
+    return asset.template As<T>(path);
   }
 
   // A non-empty answer from the language folder goes to the callback; otherwise the plain path

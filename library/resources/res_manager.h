@@ -39,7 +39,9 @@ struct DownloadedFile {
   std::uint64_t Length = 0;
 };
 
-// Assets are cached by path and type (a null type: a load that takes whatever type it finds).
+// Assets are cached by path and type (a null type: a load that takes whatever type it finds), so
+// a load of one type is never answered with another type's asset cached under the same path
+// (an archive may hold a text and a template of one name).
 struct AssetKey {
   std::string Path;
   const Engine::Reflection::TypeInfo* Type = nullptr;
@@ -53,7 +55,7 @@ using RequestCallback = std::function<void(const std::shared_ptr<WebRequest>& re
 class ResManager : public Engine::Component {
 public:
   // The live manager of the current World; made on first use as the persistent object
-  // "ResManager(AUTO)". nullptr (logged) when no World is current.
+  // "ResManager(AUTO)". nullptr (logged) when no World is current: there is nowhere to make it.
   static ResManager* Ins();
 
   // ---- state (read by tests and the updater) ----

@@ -1,7 +1,8 @@
 #pragma once
 // UResources: every asset the system loads by path goes through here. Each operation forwards to
-// ResManager::Ins() (res_manager.h has the override rules). Without a current World only the
-// built-in resources are reachable (logged). Main thread only.
+// ResManager::Ins() (res_manager.h has the override rules). Without a current World there is no
+// manager (nowhere to make it), so only the built-in resources are reachable (logged). Main
+// thread only.
 
 #include <memory>
 #include <optional>
@@ -19,9 +20,12 @@ public:
   static Asset Load(std::string_view path, const Engine::Reflection::TypeInfo& type);
   // Whatever type the resource at path has.
   static Asset Load(std::string_view path);
-  // As T; nullptr when nothing is found or (logged) when the asset is of another type.
+  // As T; nullptr when nothing is found, and a logged cast error when path holds only an asset of
+  // another type (logged rather than thrown: errors never cross a component border).
   template <class T> static std::shared_ptr<T> Load(std::string_view path) {
-    return Load(path, Engine::Reflection::TypeOf<T>()).template As<T>(path);
+    Asset asset = Load(path, Engine::Reflection::TypeOf<T>());
+    if (!asset) asset = Load(path); // what is there instead, named by the cast error
+    return asset.template As<T>(path);
   }
 
   // Asynchronous load with override; the callback gets the asset (empty when none was found).

@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadTableCase{"Array", "[\"A\"]", "is no JSON object", 1},
                     BadTableCase{"NonTextMembers",
                                  R"({"A": "a", "N": 5, "O": {"x": 1}, "Z": null, "B": "b"})",
-                                 "the value of \"N\" is no text", 3}),
+                                 "the value of \"N\" is no text (Try to do AsString() on Number token! "
+                                 "(name=\"N\")); skipped",
+                                 3}),
     [](const testing::TestParamInfo<BadTableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalizedDictTest, UnLoadEmptiesTheTable) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/object_template.h"
 #include "platform/assets/text_asset.h"
 #include "tests/library/localization/localization_fixture.h"
 
@@ -56,6 +57,16 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LResourcesLookupTest,
                                          LookupCase{LanguageEnum::unkonwn, "UI/Title", "plain"},
                                          LookupCase{LanguageEnum::zh, "UI/Missing", "<none>"},
                                          LookupCase{LanguageEnum::unkonwn, "UI/Missing", "<none>"}));
+
+TEST_F(LResourcesTest, TypedLoadThatFindsOnlyAnotherTypeLogsTheCastError) {
+  Localization::SetLanguage(LanguageEnum::zh);
+  Log().Clear();
+  EXPECT_EQ(LResources::Load<Engine::ObjectTemplate>("UI/Title"), nullptr);
+  EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, "is a TextAsset, not a ObjectTemplate"));
+  Log().Clear();
+  EXPECT_EQ(LResources::Load<Engine::ObjectTemplate>("UI/Missing"), nullptr);
+  EXPECT_EQ(Log().Count(Engine::LogLevel::Error), 0u);
+}
 
 TEST_F(LResourcesTest, LanguageOverrideInTheDownloadFolder) {
   Localization::SetLanguage(LanguageEnum::zh);

@@ -136,6 +136,24 @@ TEST_F(ResManagerTest, TypedLoadOfAnotherTypeIsALoggedCastError) {
   EXPECT_TRUE(Log().Contains(LogLevel::Error, "\"Texts/Hello\" is a TextAsset, not a ObjectTemplate"));
 }
 
+TEST_F(ResManagerTest, TypedLoadThatFindsOnlyAnotherTypeLogsTheCastError) {
+  const std::string castError = "is a TextAsset, not a ObjectTemplate";
+  // Overridden: the text is loaded and cached first, then asked for as a template.
+  WriteDownload("Texts_!_Hello", Archive({{"Hello.txt", "download"}}));
+  ASSERT_TRUE(UResources::Load<TextAsset>("Texts/Hello"));
+  EXPECT_EQ(UResources::Load<ObjectTemplate>("Texts/Hello"), nullptr);
+  EXPECT_TRUE(Log().Contains(LogLevel::Error, "\"Texts/Hello\" " + castError));
+  // Built in.
+  WriteBuiltIn("Texts/Plain.txt", "built-in");
+  EXPECT_EQ(UResources::Load<ObjectTemplate>("Texts/Plain"), nullptr);
+  EXPECT_TRUE(Log().Contains(LogLevel::Error, "\"Texts/Plain\" " + castError));
+  EXPECT_EQ(Log().Count(LogLevel::Error), 2u);
+  // Nothing at all is no cast error.
+  Log().Clear();
+  EXPECT_EQ(UResources::Load<ObjectTemplate>("Texts/Missing"), nullptr);
+  EXPECT_EQ(Log().Count(LogLevel::Error), 0u);
+}
+
 struct MissCase {
   const char* name;
   bool withOverride;
@@ -156,7 +174,11 @@ TEST_P(MissingAssetTest, YieldsNothingAndCachesNothing) {
   Step(3);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(async);
-  EXPECT_TRUE(Manager().CachedObjects.empty());
+  // Nothing is cached as a text; the template that the cast error names may be, as any untyped
+  // load would cache it.
+  EXPECT_FALSE(
+      Manager().CachedObjects.contains(AssetKey{"Texts/Hello", &Engine::Reflection::TypeOf<TextAsset>()}));
+  for (const auto& [key, cached] : Manager().CachedObjects) EXPECT_TRUE(cached.Is<ObjectTemplate>());
   EXPECT_TRUE(Manager().AsyncLoadingQueue.empty());
 }
 
