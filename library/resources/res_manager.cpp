@@ -75,6 +75,12 @@ void ResManager::OnWake() {
     ResManager* manager = self.Get();
     return manager && manager->CanLoadScene(name);
   };
+  // The check reads the archive's scene before a load replaces anything, so a malformed one
+  // leaves the current scene as it is; the build that follows uses what the check read.
+  source.check = [self](std::string_view name) {
+    ResManager* manager = self.Get();
+    return manager && manager->CheckArchiveScene(name);
+  };
   source.build = [self](std::string_view name, Engine::SceneBuilder& builder) {
     ResManager* manager = self.Get();
     return manager && manager->BuildArchiveScene(name, builder);
@@ -289,21 +295,34 @@ Engine::Routine ResManager::SceneRoutine(std::string path, DownloadedFile file) 
     CallSafely(callback, loadable);
 }
 
-bool ResManager::BuildArchiveScene(std::string_view name, Engine::SceneBuilder& builder) {
+std::optional<Engine::ObjectFile> ResManager::ReadArchiveScene(std::string_view name) const {
   auto it = CachedSceneBundles.find(name);
-  if (it == CachedSceneBundles.end()) return false;
+  if (it == CachedSceneBundles.end()) return std::nullopt;
   const AssetArchive& archive = *it->second;
   std::optional<std::string> entry = archive.FindScene(name);
   std::optional<std::span<const std::uint8_t>> bytes = entry ? archive.EntryBytes(*entry) : std::nullopt;
-  if (!bytes) return false;
+  if (!bytes) return std::nullopt;
   const std::string where = archive.Source() + ": " + *entry;
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::string error;
   auto parsed = Engine::ParseObjectFile(text, where, &error);
-  if (!parsed) {
-    Engine::Log::Error("ResManager: " + where + ": " + error);
-    return false;
-  }
+  if (!parsed) Engine::Log::Error("ResManager: " + where + ": " + error);
+  return parsed;
+}
+
+bool ResManager::CheckArchiveScene(std::string_view name) {
+  checkedScene_ = ReadArchiveScene(name);
+  checkedSceneName_ = checkedScene_ ? std::string(name) : std::string();
+  return checkedScene_.has_value();
+}
+
+bool ResManager::BuildArchiveScene(std::string_view name, Engine::SceneBuilder& builder) {
+  std::optional<Engine::ObjectFile> parsed;
+  if (checkedScene_ && checkedSceneName_ == name) parsed = std::move(checkedScene_);
+  checkedScene_.reset();
+  if (!parsed) parsed = ReadArchiveScene(name);
+  if (!parsed) return false;
+  const std::string& where = parsed->Path;
   Engine::AssetsDetail::ObjectBuilder objects(
       where, [&builder](const std::string& objectName, Engine::Transform* parent) -> Engine::SceneObject& {
         return builder.CreateObject(objectName, parent);

@@ -26,6 +26,7 @@
 #include "library/resources/asset.h"
 #include "library/resources/asset_archive.h"
 #include "library/resources/web_request.h"
+#include "platform/assets/object_template.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
@@ -116,6 +117,10 @@ private:
   std::shared_ptr<AssetArchive> OpenDownload(const DownloadedFile& file,
                                              std::optional<Engine::Bytes> bytes) const;
   bool CanLoadScene(std::string_view path) const;
+  // The recorded archive's scene of that name, parsed and checked; nullopt (logged) when it is
+  // not there or malformed.
+  std::optional<Engine::ObjectFile> ReadArchiveScene(std::string_view name) const;
+  bool CheckArchiveScene(std::string_view name);
   bool BuildArchiveScene(std::string_view name, Engine::SceneBuilder& builder);
 
   static Engine::Ref<ResManager> _ins; // generation-checked: reads as none once destroyed
@@ -123,6 +128,8 @@ private:
   std::uint64_t folderGeneration_ = 0; // counts ReadDownloadFolder calls
   Engine::SceneManager::ListenerId loadedListener_ = 0;
   Engine::SceneManager::SourceId sceneSource_ = 0;
+  std::optional<Engine::ObjectFile> checkedScene_; // read by the check, used by the build after it
+  std::string checkedSceneName_;
 };
 
 } // namespace VelPlugin::Update

@@ -436,6 +436,35 @@ TEST_F(ResManagerTest, SceneLoadClosesArchivesAndClearsCachesOneFrameLater) {
   EXPECT_TRUE(UResources::ReqScene("Level_3"));
 }
 
+TEST_F(ResManagerTest, MalformedArchiveSceneLeavesTheCurrentSceneLoaded) {
+  headless_->RegisterScene("Current", [](Engine::SceneBuilder& b) { b.CreateObject("Thing"); });
+  ASSERT_TRUE(headless_->LoadScene("Current"));
+  const std::pair<const char*, const char*> scenes[] = {
+      {"Level_3", R"({"objects": [{"name": 5}]})"},
+      {"Level_4", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchComponent"}]}]})"},
+      {"Level_5", "{ not json"},
+  };
+  for (const auto& [name, text] : scenes) {
+    SCOPED_TRACE(name);
+    WriteDownload(name, Archive({{std::string(name) + ".scene.json", text}}));
+    ASSERT_TRUE(UResources::ReqScene(name));
+    Log().Clear();
+    EXPECT_FALSE(World().Scenes().LoadScene(name));
+    EXPECT_TRUE(Log().Contains(LogLevel::Error, std::string(name) + ".scene.json"));
+    EXPECT_TRUE(Log().Contains(LogLevel::Error, "the loaded scenes stay"));
+    Step(1);
+    EXPECT_NE(World().Find("Thing"), nullptr) << "the current scene was not cleared";
+    EXPECT_EQ(World().Scenes().ActiveScene().Name(), "Current");
+  }
+  // A sound archive scene still loads after the check, and replaces the current scene.
+  WriteDownload("Level_6", Archive({{"Level_6.scene.json", kLevelScene}}));
+  ASSERT_TRUE(UResources::ReqScene("Level_6"));
+  ASSERT_TRUE(World().Scenes().LoadScene("Level_6"));
+  Step(1);
+  EXPECT_NE(World().Find("LevelRoot"), nullptr);
+  EXPECT_EQ(World().Find("Thing"), nullptr);
+}
+
 TEST_F(ResManagerTest, BrokenSceneInArchiveFailsTheLoad) {
   WriteDownload("Level_3", Archive({{"Level_3.scene.json", R"({"objects": [{"name": 5}]})"}}));
   ASSERT_TRUE(UResources::ReqScene("Level_3"));
