@@ -1,7 +1,14 @@
 #include "library/resources/asset_archive.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -128,6 +135,70 @@ std::optional<Engine::Bytes> PackArchive(const std::vector<ArchiveEntry>& entrie
   return out;
 }
 
+bool IsArchiveHeader(std::span<const std::uint8_t> first, std::string* error) {
+  if (first.size() < kHeaderSize || !std::equal(std::begin(kMagic), std::end(kMagic), first.begin()))
+    return Fail(error, "it does not start with an archive header");
+  Reader header(first.subspan(4, 4));
+  std::uint64_t version = 0, flags = 0;
+  header.Read(version, 2);
+  header.Read(flags, 2);
+  if (version != ArchiveVersion)
+    return Fail(error, "version " + std::to_string(version) + " is not supported");
+  if (flags != 0) return Fail(error, "unknown flags");
+  return true;
+}
+
+std::optional<Engine::Bytes> ReadArchiveFile(const std::string& path, const std::string& source,
+                                             std::string* error) {
+  auto fail = [&](std::string message) -> std::optional<Engine::Bytes> {
+    Fail(error, "\"" + source + "\" " + message);
+    return std::nullopt;
+  };
+  // Non-blocking, so that a FIFO in place of the file cannot hang the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(std::string("could not be opened: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(std::string("could not be read: ") + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return fail("is no regular file");
+  const std::uint64_t size = std::uint64_t(info.st_size);
+  if (size > MaxArchiveSize)
+    return fail("is no intact asset archive: its " + std::to_string(size) +
+                " bytes are more than an archive may hold (" + std::to_string(MaxArchiveSize) + ")");
+  // Reads up to size bytes (the file may shrink or grow meanwhile: never more than that).
+  Engine::Bytes bytes;
+  auto readUpTo = [&](std::size_t want) -> bool {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + want);
+    std::size_t got = 0;
+    while (got < want) {
+      const ssize_t n = ::read(fd, bytes.data() + start + got, want - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      got += std::size_t(n);
+    }
+    bytes.resize(start + got);
+    return true;
+  };
+  if (!readUpTo(std::size_t(std::min<std::uint64_t>(size, kHeaderSize))))
+    return fail(std::string("could not be read: ") + std::strerror(errno));
+  std::string headerError;
+  if (!IsArchiveHeader(bytes, &headerError)) return fail("is no intact asset archive: " + headerError);
+  Reader header(std::span<const std::uint8_t>(bytes).subspan(12, 4));
+  std::uint64_t tableSize = 0;
+  header.Read(tableSize, 4);
+  if (tableSize > size - kHeaderSize)
+    return fail("is no intact asset archive: the entry table runs past the end");
+  bytes.reserve(std::size_t(size));
+  if (!readUpTo(std::size_t(size) - kHeaderSize))
+    return fail(std::string("could not be read: ") + std::strerror(errno));
+  return bytes;
+}
+
 std::shared_ptr<AssetArchive> AssetArchive::Open(Engine::Bytes bytes, std::string source,
                                                  std::string* error) {
   auto fail = [&](std::string message) -> std::shared_ptr<AssetArchive> {
@@ -135,17 +206,13 @@ std::shared_ptr<AssetArchive> AssetArchive::Open(Engine::Bytes bytes, std::strin
     return nullptr;
   };
   std::span<const std::uint8_t> all(bytes);
-  if (all.size() < kHeaderSize || !std::equal(std::begin(kMagic), std::end(kMagic), all.begin()))
-    return fail("it does not start with an archive header");
-  Reader header(all.subspan(4, kHeaderSize - 4));
-  std::uint64_t version = 0, flags = 0, count = 0, tableSize = 0, tableCrc = 0;
-  header.Read(version, 2);
-  header.Read(flags, 2);
+  std::string headerError;
+  if (!IsArchiveHeader(all, &headerError)) return fail(headerError);
+  Reader header(all.subspan(8, kHeaderSize - 8));
+  std::uint64_t count = 0, tableSize = 0, tableCrc = 0;
   header.Read(count, 4);
   header.Read(tableSize, 4);
   header.Read(tableCrc, 4);
-  if (version != ArchiveVersion) return fail("version " + std::to_string(version) + " is not supported");
-  if (flags != 0) return fail("unknown flags");
   if (tableSize > all.size() - kHeaderSize) return fail("the entry table runs past the end");
   if (count > tableSize / kMinEntrySize) return fail("the entry count does not fit the table");
   std::span<const std::uint8_t> table = all.subspan(kHeaderSize, std::size_t(tableSize));

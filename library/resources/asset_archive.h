@@ -36,6 +36,19 @@ bool IsValidEntryName(std::string_view name);
 std::optional<Engine::Bytes> PackArchive(const std::vector<ArchiveEntry>& entries,
                                          std::string* error = nullptr);
 
+// The largest archive a download file may hold; a larger file is refused without being read.
+inline constexpr std::uint64_t MaxArchiveSize = std::uint64_t(512) << 20;
+
+// Whether bytes begin with a header of an archive this version reads (magic, version, flags);
+// the reason in error when not. Needs only the first 20 bytes.
+bool IsArchiveHeader(std::span<const std::uint8_t> first, std::string* error = nullptr);
+
+// The bytes of an archive file, read only once its first bytes are an archive header and its
+// size is at most MaxArchiveSize (never more is read); source names it in messages. nullopt, with
+// the reason in error, otherwise. The archive is checked whole only when it is opened.
+std::optional<Engine::Bytes> ReadArchiveFile(const std::string& path, const std::string& source,
+                                             std::string* error = nullptr);
+
 class AssetArchive {
 public:
   // Opens archive bytes; source names it in messages (the download file). nullptr, with the

@@ -115,6 +115,7 @@ std::string ResManager::OverrideFileName(std::string_view path) {
 void ResManager::ReadDownloadFolder() {
   ++folderGeneration_; // what loads under way read may be gone now: they must not cache it
   DownloadedFiles.clear();
+  refusedFiles_.clear();
   CachedObjects.clear();
   CachedSceneBundles.clear();
   // The queues stay: their loads are under way and will call back.
@@ -140,12 +141,27 @@ std::optional<DownloadedFile> ResManager::ReqFile(std::string_view name) const {
   return it->second;
 }
 
+void ResManager::Refuse(const DownloadedFile& file, const std::string& reason, std::uint64_t generation) {
+  Engine::Log::Error("ResManager: " + reason + "; it is not read again until the download folder is");
+  // A refusal of what an older listing named says nothing about the file there now.
+  if (generation == folderGeneration_) refusedFiles_.insert(file.Name);
+}
+
+std::optional<Engine::Bytes> ResManager::ReadDownload(const DownloadedFile& file) {
+  if (refusedFiles_.contains(file.Name)) return std::nullopt; // logged when it was refused
+  std::string error;
+  std::optional<Engine::Bytes> bytes = ReadArchiveFile(file.FullName, file.Name, &error);
+  if (!bytes) Refuse(file, error, folderGeneration_);
+  return bytes;
+}
+
 std::shared_ptr<AssetArchive> ResManager::OpenDownload(const DownloadedFile& file,
-                                                       std::optional<Engine::Bytes> bytes) const {
+                                                       std::optional<Engine::Bytes> bytes,
+                                                       std::uint64_t generation) {
   if (!bytes) return nullptr; // the read logged why
   std::string error;
   auto archive = AssetArchive::Open(std::move(*bytes), file.Name, &error);
-  if (!archive) Engine::Log::Error("ResManager: " + error);
+  if (!archive) Refuse(file, error, generation);
   return archive;
 }
 
@@ -171,7 +187,7 @@ Asset ResManager::Load(std::string_view path, const Reflection::TypeInfo* type) 
   std::optional<DownloadedFile> file = ReqFile(OverrideFileName(path));
   if (!file) return LoadBuiltIn(path, type);
 
-  auto archive = OpenDownload(*file, Engine::Files::ReadAllBytes(file->FullName));
+  auto archive = OpenDownload(*file, ReadDownload(*file), folderGeneration_);
   if (!archive) return {};
   const std::string_view name = LastPart(path);
   Asset asset = type ? archive->LoadAsset(name, *type) : archive->LoadAsset(name);
@@ -217,9 +233,9 @@ Engine::Routine ResManager::LoadRoutine(AssetKey key, std::optional<DownloadedFi
   const std::uint64_t generation = folderGeneration_;
   Asset asset;
   if (file) {
-    std::optional<Engine::Bytes> bytes = Engine::Files::ReadAllBytes(file->FullName);
+    std::optional<Engine::Bytes> bytes = ReadDownload(*file);
     co_await Engine::WaitFrames(1); // the archive opens in the background
-    if (auto archive = OpenDownload(*file, std::move(bytes))) {
+    if (auto archive = OpenDownload(*file, std::move(bytes), generation)) {
       const std::string_view name = LastPart(key.Path);
       asset = key.Type ? archive->LoadAsset(name, *key.Type) : archive->LoadAsset(name);
       archive->Close();
@@ -255,7 +271,7 @@ bool ResManager::ReqScene(std::string_view path) {
   const std::string name(path);
   if (!CachedSceneBundles.contains(name)) {
     if (std::optional<DownloadedFile> file = ReqFile(name))
-      RecordSceneArchive(name, OpenDownload(*file, Engine::Files::ReadAllBytes(file->FullName)));
+      RecordSceneArchive(name, OpenDownload(*file, ReadDownload(*file), folderGeneration_));
   }
   return GetWorld().Scenes().HasScene(name);
 }
@@ -278,9 +294,9 @@ void ResManager::ReqSceneAsync(std::string_view path, SceneCallback onDone) {
 Engine::Routine ResManager::SceneRoutine(std::string path, DownloadedFile file) {
   QueueGuard<decltype(AsyncLoadingSceneQueue)> guard{AsyncLoadingSceneQueue, path};
   const std::uint64_t generation = folderGeneration_;
-  std::optional<Engine::Bytes> bytes = Engine::Files::ReadAllBytes(file.FullName);
+  std::optional<Engine::Bytes> bytes = ReadDownload(file);
   co_await Engine::WaitFrames(1);
-  std::shared_ptr<AssetArchive> archive = OpenDownload(file, std::move(bytes));
+  std::shared_ptr<AssetArchive> archive = OpenDownload(file, std::move(bytes), generation);
   guard.finished = true;
   bool loadable = false;
   if (generation == folderGeneration_) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,8 +115,13 @@ private:
   Engine::Routine ClearAfterSceneLoad();
   void OnSceneLoaded();
   void RecordSceneArchive(const std::string& path, std::shared_ptr<AssetArchive> archive);
-  std::shared_ptr<AssetArchive> OpenDownload(const DownloadedFile& file,
-                                             std::optional<Engine::Bytes> bytes) const;
+  // Download files that were refused (unreadable, too large, no intact archive) are remembered
+  // until the folder is read again, so a junk file costs one look, not one read per load.
+  std::optional<Engine::Bytes> ReadDownload(const DownloadedFile& file);
+  // generation: the folder listing the bytes were read under.
+  std::shared_ptr<AssetArchive> OpenDownload(const DownloadedFile& file, std::optional<Engine::Bytes> bytes,
+                                             std::uint64_t generation);
+  void Refuse(const DownloadedFile& file, const std::string& reason, std::uint64_t generation);
   bool CanLoadScene(std::string_view path) const;
   // The recorded archive's scene of that name, parsed and checked; nullopt (logged) when it is
   // not there or malformed.
@@ -126,6 +132,7 @@ private:
   static Engine::Ref<ResManager> _ins; // generation-checked: reads as none once destroyed
 
   std::uint64_t folderGeneration_ = 0; // counts ReadDownloadFolder calls
+  std::set<std::string, std::less<>> refusedFiles_;
   Engine::SceneManager::ListenerId loadedListener_ = 0;
   Engine::SceneManager::SourceId sceneSource_ = 0;
   std::optional<Engine::ObjectFile> checkedScene_; // read by the check, used by the build after it

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/assets/object_template.h"
@@ -215,6 +217,52 @@ TEST(AssetArchiveTest, ToolOutputOpens) {
   auto text = archive->LoadAsset<TextAsset>("Atlas");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->Text(), "atlas");
+}
+
+TEST(AssetArchiveTest, ReadingAFileChecksTheHeaderBeforeTheRest) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("archive_read_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto write = [&](const std::string& name, const Engine::Bytes& bytes) {
+    const std::string path = (folder / name).string();
+    EXPECT_TRUE(Engine::Files::WriteAllBytes(path, bytes));
+    return path;
+  };
+  const Engine::Bytes sound = Archive({{"a.txt", "alpha"}});
+  Engine::Bytes wrongVersion = sound;
+  wrongVersion[4] = 9;
+  Engine::Bytes tableTooLong = sound;
+  tableTooLong.resize(24); // the header says more table than the file has
+  struct Case {
+    const char* name;
+    Engine::Bytes bytes;
+    const char* error; // nullptr: read
+  };
+  const Case cases[] = {
+      {"Sound", sound, nullptr},
+      {"Short", ToBytes("PKA"),
+       "\"Short\" is no intact asset archive: it does not start with an archive header"},
+      {"Junk", ToBytes(std::string(4096, 'j')), "it does not start with an archive header"},
+      {"Version", wrongVersion, "version 9 is not supported"},
+      {"Table", tableTooLong, "the entry table runs past the end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto bytes = VelPlugin::Update::ReadArchiveFile(write(c.name, c.bytes), c.name, &error);
+    if (!c.error) {
+      EXPECT_EQ(bytes, c.bytes);
+      continue;
+    }
+    EXPECT_FALSE(bytes);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(VelPlugin::Update::ReadArchiveFile(folder.string(), "folder", &error));
+  EXPECT_EQ(error, "\"folder\" is no regular file");
+  EXPECT_FALSE(VelPlugin::Update::ReadArchiveFile((folder / "absent").string(), "absent", &error));
+  EXPECT_NE(error.find("\"absent\" could not be opened"), std::string::npos) << error;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(AssetArchiveTest, PackRefusesRepeatedNames) {

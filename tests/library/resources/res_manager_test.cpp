@@ -203,6 +203,59 @@ TEST_F(ResManagerTest, CorruptOverrideGivesNothingAndIsLogged) {
   EXPECT_TRUE(Manager().AsyncLoadingQueue.empty());
 }
 
+TEST_F(ResManagerTest, RefusedOverrideIsRememberedUntilTheFolderIsReadAgain) {
+  WriteBuiltIn("Texts/Hello.txt", "built-in");
+  // Junk whose first bytes are no archive header, and a file beyond the size an archive may have
+  // (sparse: it takes no room); neither is read whole.
+  WriteDownload("Texts_!_Hello", ToBytes(std::string(1 << 20, 'x')));
+  WriteDownload("Texts_!_Huge", Archive({{"Huge.txt", "small"}}));
+  std::filesystem::resize_file(ResManager::DownloadFolder() + "Texts_!_Huge",
+                               VelPlugin::Update::MaxArchiveSize + 1);
+  Manager().ReadDownloadFolder();
+  const std::pair<const char*, const char*> refused[] = {
+      {"Texts/Hello",
+       "\"Texts_!_Hello\" is no intact asset archive: it does not start with an archive header"},
+      {"Texts/Huge",
+       "\"Texts_!_Huge\" is no intact asset archive: its 536870913 bytes are more than an archive may hold"},
+  };
+  for (const auto& [path, message] : refused) {
+    SCOPED_TRACE(path);
+    Log().Clear();
+    EXPECT_FALSE(UResources::Load<TextAsset>(path));
+    EXPECT_TRUE(Log().Contains(LogLevel::Error, message));
+    EXPECT_TRUE(Log().Contains(LogLevel::Error, "not read again until the download folder is"));
+    // Remembered: later loads, blocking or not, neither read the file nor log again.
+    Log().Clear();
+    EXPECT_FALSE(UResources::Load<TextAsset>(path));
+    bool answered = false;
+    UResources::LoadAsync<TextAsset>(path, [&](const Asset& a) { answered = !a; });
+    Step(2);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(Log().Count(LogLevel::Error), 0u);
+  }
+  // Replaced by a sound archive, the file is still refused until the folder is read again.
+  const Engine::Bytes sound = Archive({{"Hello.txt", "download"}});
+  WriteFile(ResManager::DownloadFolder() + "Texts_!_Hello", std::string(sound.begin(), sound.end()));
+  EXPECT_FALSE(UResources::Load<TextAsset>("Texts/Hello"));
+  Manager().ReadDownloadFolder();
+  EXPECT_EQ(TextOf(UResources::Load("Texts/Hello", Engine::Reflection::TypeOf<TextAsset>())), "download");
+}
+
+TEST_F(ResManagerTest, ADamagedArchiveIsRefusedOnceAsAScene) {
+  Engine::Bytes damaged = Archive({{"Level_3.scene.json", R"({"objects": []})"}});
+  damaged.back() ^= 0xFF; // the entry's checksum no longer matches
+  WriteDownload("Level_3", damaged);
+  EXPECT_FALSE(UResources::ReqScene("Level_3"));
+  EXPECT_TRUE(Log().Contains(LogLevel::Error, "the checksum of \"Level_3.scene.json\" does not match"));
+  Log().Clear();
+  EXPECT_FALSE(UResources::ReqScene("Level_3"));
+  bool loadable = true;
+  UResources::ReqSceneAsync("Level_3", [&](bool ok) { loadable = ok; });
+  Step(2);
+  EXPECT_FALSE(loadable);
+  EXPECT_EQ(Log().Count(LogLevel::Error), 0u);
+}
+
 TEST_F(ResManagerTest, ThrowingCallbackDoesNotStopTheOthers) {
   WriteBuiltIn("Texts/Hello.txt", "built-in");
   int after = 0;
