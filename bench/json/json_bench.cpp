@@ -1,6 +1,7 @@
 // Parse-to-document and compact printing of the shared JSON samples, for the system's library and,
-// in the same run, RapidJSON (DOM), nlohmann::json and Boost.JSON. Throughput is the sample's size
-// over the time per pass, for every library alike.
+// in the same run, RapidJSON (DOM), nlohmann::json and Boost.JSON; parsing also for simdjson (DOM),
+// the fastest parser there is to compare with. Throughput is the sample's size over the time per
+// pass, for every library alike.
 //
 // Samples: $PARKLINE_JSON_DATA, else PARKLINE_SOURCE_DIR/../shared/data/json.
 
@@ -12,6 +13,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <simdjson.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,25 @@ void ParseBoost(benchmark::State& state, std::string name) {
   Finish(state, *text);
 }
 
+// simdjson as it is meant to be used: one parser whose buffers serve every parse, and the text
+// copied once into the padded buffer that it reads in whole blocks.
+void ParseSimdjson(benchmark::State& state, std::string name) {
+  const std::string* text;
+  if (!Load(state, name, text)) return;
+  simdjson::padded_string padded(*text);
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element doc;
+    const simdjson::error_code error = parser.parse(padded).get(doc);
+    if (error) {
+      state.SkipWithError(simdjson::error_message(error));
+      return;
+    }
+    benchmark::DoNotOptimize(doc.is_object());
+  }
+  Finish(state, *text);
+}
+
 // Print: compact text of a document parsed once beforehand.
 
 void PrintParkline(benchmark::State& state, std::string name) {
@@ -152,8 +173,8 @@ void Register() {
   using Fn = void (*)(benchmark::State&, std::string);
   const std::pair<const char*, Fn> kRuns[] = {
       {"Parse/Parkline", ParseParkline}, {"Parse/RapidJSON", ParseRapid},   {"Parse/nlohmann", ParseNlohmann},
-      {"Parse/BoostJSON", ParseBoost},   {"Print/Parkline", PrintParkline}, {"Print/RapidJSON", PrintRapid},
-      {"Print/nlohmann", PrintNlohmann}, {"Print/BoostJSON", PrintBoost},
+      {"Parse/BoostJSON", ParseBoost},   {"Parse/simdjson", ParseSimdjson}, {"Print/Parkline", PrintParkline},
+      {"Print/RapidJSON", PrintRapid},   {"Print/nlohmann", PrintNlohmann}, {"Print/BoostJSON", PrintBoost},
   };
   for (const char* file : kFiles)
     for (const auto& [label, fn] : kRuns)
