@@ -53,7 +53,12 @@
 namespace VelPlugin::Data::Json {
 
 // The registry tag of a field or property that the mapper leaves out (the JsonIgnoreAttribute
-// marker): type.Property("Cache", ...).Tag(JsonIgnoreTag).
+// marker): type.Property("Cache", ...).Tag(JsonIgnoreTag). Described fields carry no tags: list an
+// ignored field by hand instead, type.Field("cache", &T::cache).Tag(JsonIgnoreTag), or not at all.
+//
+// A member is converted by its registry description; the mapper knows every scalar type and the
+// type of every described field. Using a property or hand-listed field of any other type (a
+// vector only a property has) fails with a JsonException naming the member.
 inline constexpr std::string_view JsonIgnoreTag = "JsonIgnore";
 
 namespace MapperDetail {
