@@ -271,11 +271,19 @@ void WriteRecord(const void* obj, const RecordInfo& record, JsonWriter& writer, 
 }
 
 void ReadRecordMembers(void* obj, const RecordInfo& record, JsonReader& reader) {
+  // Text usually holds the members in writing order: the next one is tried before the name table.
+  std::size_t next = 0;
+  const auto end = record.Object.Properties.end();
   while (reader.Read()) {
     if (reader.Token() == JsonToken::ObjectEnd) return;
     if (reader.Token() != JsonToken::PropertyName) continue;
-    auto it = record.Object.Properties.find(reader.StringValue());
-    if (it == record.Object.Properties.end()) {
+    const PropertyMetadata* found = nullptr;
+    if (next < record.Ordered.size() && record.Ordered[next].Name == reader.StringValue()) {
+      found = &record.Ordered[next++];
+    } else if (auto it = record.Object.Properties.find(reader.StringValue()); it != end) {
+      found = &it->second;
+    }
+    if (!found) {
       if (!reader.SkipNonMembers())
         throw JsonException(Substitute("The type {0} doesn't have the property '{1}'",
                                        {record.Type->FullName(), reader.StringValue()}));
@@ -283,7 +291,7 @@ void ReadRecordMembers(void* obj, const RecordInfo& record, JsonReader& reader) 
       SkipCurrent(reader);
       continue;
     }
-    const PropertyMetadata& m = it->second;
+    const PropertyMetadata& m = *found;
     void* owner = MemberOwner(obj, record, m);
     if (m.IsField) {
       if (!m.Ops) NoConversion(m);
