@@ -39,7 +39,7 @@ enum class TypeKind : std::uint8_t {
   TransformRef, // Ref<Transform> (held in a variant as its object's Ref<SceneObject>)
   ComponentRef, // Ref<T> with Element() the component type T
   Asset,        // std::shared_ptr<T>, a resource loaded by path; Element() is T
-  List,         // std::vector<T>; Element() is T
+  List,         // std::vector<T> or std::array<T, N>; Element() is T
   Map,          // std::map<K, V>; Key() is K, Element() is V
   Optional,     // std::optional<T>; Element() is T
   Struct,       // a registered value type with fields

@@ -3,13 +3,15 @@
 //
 // Built in: void, bool, every integer width, float, double, std::string, Engine::Variant, the
 // math value types, enums (names from BOOST_DESCRIBE_ENUM when present), Ref<SceneObject>,
-// Ref<T> of a component type, std::shared_ptr<T> (a resource), std::vector<T>, std::optional<T>
-// and std::map / std::unordered_map with string, integer or enum keys.
+// Ref<T> of a component type, std::shared_ptr<T> (a resource), std::vector<T>, std::array<T, N>
+// (a list of at most N items; missing ones keep their default), std::optional<T> and std::map /
+// std::unordered_map with string, integer or enum keys.
 //
 // Class types (components and data records) must declare a registration hook next to the class
 // (PARKLINE_REFLECT_DECLARE) and define it in one source file (PARKLINE_REGISTER_COMPONENT or
 // PARKLINE_REGISTER_STRUCT, see reflect.h).
 
+#include <array>
 #include <atomic>
 #include <limits>
 #include <map>
@@ -81,6 +83,8 @@ Variant KeyToVariant(const Variant& key, const TypeInfo& keyType);
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStdArray : std::false_type {};
+template <class T, std::size_t N> struct IsStdArray<std::array<T, N>> : std::true_type {};
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T> struct IsSharedPtr : std::false_type {};
@@ -499,6 +503,32 @@ private:
           if (!self.Element()->Write(&item, (*list)[i], &why))
             return Fail(e, "item " + std::to_string(i) + ": " + why);
           out.push_back(std::move(item));
+        }
+        *static_cast<T*>(p) = std::move(out);
+        return true;
+      };
+    } else if constexpr (IsStdArray<T>::value) {
+      using U = typename T::value_type;
+      constexpr std::size_t N = std::tuple_size_v<T>;
+      t.element_ = &TypeOf<U>();
+      Named<T>(t, TypeKind::List, "array<" + t.element_->Name() + ", " + std::to_string(N) + ">");
+      t.create_ = &Detail::CreateDefault<T>;
+      t.read_ = [](const TypeInfo&, const void* p) -> Variant {
+        VariantList list;
+        for (const auto& item : *static_cast<const T*>(p)) list.push_back(Variant::From<U>(item));
+        return Variant(std::move(list));
+      };
+      t.write_ = [](const TypeInfo& self, void* p, const Variant& v, std::string* e) {
+        const VariantList* list = v.GetList();
+        if (!list) return Fail(e, "cannot convert " + v.TypeName() + " to " + self.Name());
+        if (list->size() > N)
+          return Fail(e, self.Name() + " holds " + std::to_string(N) + " items, got " +
+                             std::to_string(list->size()));
+        T out{};
+        for (std::size_t i = 0; i < list->size(); ++i) {
+          std::string why;
+          if (!self.Element()->Write(&out[i], (*list)[i], &why))
+            return Fail(e, "item " + std::to_string(i) + ": " + why);
         }
         *static_cast<T*>(p) = std::move(out);
         return true;

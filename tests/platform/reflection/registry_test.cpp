@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -410,3 +411,24 @@ TEST_F(RegistryTest, ATakenTypeNameIsReportedAndKeepsTheFirstType) {
 }
 
 } // namespace
+
+TEST(RegistryArrayTest, FixedArraysAreListsOfAtMostTheirLength) {
+  using Triple = std::array<int, 3>;
+  const R::TypeInfo& type = R::TypeOf<Triple>();
+  EXPECT_EQ(type.Kind(), R::TypeKind::List);
+  EXPECT_EQ(type.Name(), "array<int32, 3>");
+  EXPECT_EQ(type.Element(), &R::TypeOf<int>());
+
+  const Triple source{1, 2, 3};
+  EXPECT_EQ(Variant::From(source), Variant(VariantList{1, 2, 3}));
+
+  Triple target{9, 9, 9};
+  EXPECT_TRUE(type.Write(&target, Variant(VariantList{4, 5})));
+  EXPECT_EQ(target, (Triple{4, 5, 0})); // missing items keep their default
+
+  std::string error;
+  EXPECT_FALSE(type.Write(&target, Variant(VariantList{1, 2, 3, 4}), &error));
+  EXPECT_EQ(error, "array<int32, 3> holds 3 items, got 4");
+  EXPECT_FALSE(type.Write(&target, Variant(VariantList{1, "x"}), &error));
+  EXPECT_EQ(target, (Triple{4, 5, 0})); // unchanged on failure
+}
