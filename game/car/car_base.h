@@ -4,6 +4,7 @@
 // launches, relaunches and resets it and hears its crash and arrival callbacks.
 
 #include "game/car/car_types.h"
+#include "game/fwd.h"
 #include "platform/core/math.h"
 #include "platform/core/signal.h"
 #include "platform/physics/collider.h"
@@ -20,14 +21,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace FX {
-class EffectMountPoint;
-}
-namespace Game::Road {
-class RoadBase;
-class RoadEndPoint;
-} // namespace Game::Road
 
 namespace Game::Car {
 

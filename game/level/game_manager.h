@@ -6,6 +6,7 @@
 
 #include "client/core/client_event.h"
 #include "game/car/car_base.h"
+#include "game/fwd.h"
 #include "game/seams/level_objects.h"
 #include "library/core/singleton.h"
 #include "platform/physics/physics.h"
@@ -19,10 +20,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace Game::Road {
-class RoadEndPoint;
-}
 
 namespace Game {
 
