@@ -1,5 +1,6 @@
 #include "apps/parkline/level_driver.h"
 
+#include "client/core/persistent_object.h"
 #include "game/level/game_manager.h"
 #include "game/seams/seams.h"
 #include "platform/app/application.h"
@@ -51,9 +52,8 @@ void LevelDriver::PlaySfx(const std::string& path) {
 
 bool LevelDriver::Start() {
   Engine::World& world = app_.GetWorld();
-  keep_ = &world.CreateObject("Audio");
-  world.KeepAcrossLoads(*keep_);
-  sfx_ = &keep_->AddComponent<Engine::AudioSource>();
+  sfx_ = &GameClient::CreatePersistent<Engine::AudioSource>(world, "Audio");
+  keep_ = &sfx_->GetObject();
   sfx_->SetPlayOnWake(false);
   Engine::SceneObject& musicObject = world.CreateObject("Music", &keep_->GetTransform());
   auto& music = musicObject.AddComponent<Engine::AudioSource>();
