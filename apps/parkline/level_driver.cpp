@@ -1,7 +1,6 @@
 #include "apps/parkline/level_driver.h"
 
-#include "game/camera/camera_shake.h"
-#include "game/effects/effect_manager.h"
+#include "client/core/persistent_object.h"
 #include "game/level/game_manager.h"
 #include "game/seams/seams.h"
 #include "platform/app/application.h"
@@ -34,7 +33,10 @@ LevelDriver::LevelDriver(Engine::Application& app, Options options)
 
 LevelDriver::~LevelDriver() {
   if (listener_) app_.GetWorld().Scenes().RemoveLoadedListener(listener_);
-  Game::Seams::Reset();
+  // Only the hooks installed here; the game's own stay.
+  Game::Seams::Hooks& hooks = Game::Seams::Current();
+  hooks.playSfx = nullptr;
+  hooks.showGamePassDialog = nullptr;
 }
 
 int LevelDriver::LevelCount() const {
@@ -50,9 +52,8 @@ void LevelDriver::PlaySfx(const std::string& path) {
 
 bool LevelDriver::Start() {
   Engine::World& world = app_.GetWorld();
-  keep_ = &world.CreateObject("Audio");
-  world.KeepAcrossLoads(*keep_);
-  sfx_ = &keep_->AddComponent<Engine::AudioSource>();
+  sfx_ = &GameClient::CreatePersistent<Engine::AudioSource>(world, "Audio");
+  keep_ = &sfx_->GetObject();
   sfx_->SetPlayOnWake(false);
   Engine::SceneObject& musicObject = world.CreateObject("Music", &keep_->GetTransform());
   auto& music = musicObject.AddComponent<Engine::AudioSource>();
@@ -62,17 +63,10 @@ bool LevelDriver::Start() {
   music.SetClip(Engine::Assets::Load<Engine::AudioClip>("Audio/Music"));
   music.Play();
 
-  Game::Seams::Hooks hooks;
+  // Effects, the camera shake and the progress store are the game's hooks (Game::RegisterGame).
+  Game::Seams::Hooks& hooks = Game::Seams::Current();
   hooks.playSfx = [this](std::string_view clip) { PlaySfx(std::string(clip)); };
-  hooks.showGamePassDialog = [this] { PlaySfx("Audio/PassSuccess"); };
-  // Effects and the camera shake play when the level scene has their components.
-  hooks.playEffect = [](std::string_view name, Engine::Vector3 position, Engine::Transform* parent) {
-    if (FX::EffectManager* effects = FX::EffectManager::Ins()) effects->PlayEffect(name, position, parent);
-  };
-  hooks.shakeCamera = [](float seconds, float amplitude) {
-    if (Game::CameraShake* shake = Game::CameraShake::Ins()) shake->ShakeFor(seconds, amplitude);
-  };
-  Game::Seams::Install(std::move(hooks));
+  hooks.showGamePassDialog = [this] { OnWin(); };
 
   listener_ = world.Scenes().AddLoadedListener([this](Engine::Scene scene, Engine::LoadSceneMode) {
     if (scene.Name() != SceneName(level_)) return;
@@ -94,6 +88,18 @@ bool LevelDriver::Start() {
     return false;
   }
   return Open(options_.level);
+}
+
+void LevelDriver::OnWin() {
+  PlaySfx("Audio/PassSuccess");
+  if (!loaded_ || wonHere_) return;
+  wonHere_ = true;
+  wonAt_ = app_.GetWorld().GetClock().UnscaledTimeAsDouble();
+  ++wins_;
+  Say("Level " + std::to_string(level_) + " won");
+  // Both take effect after this frame has been drawn.
+  if (!options_.screenshot.empty()) app_.ScreenshotAndQuit(options_.screenshot);
+  if (options_.headless && options_.frames == 0 && wins_ >= LevelCount()) app_.RequestQuit();
 }
 
 bool LevelDriver::Open(int level) {
@@ -125,15 +131,6 @@ void LevelDriver::Frame() {
   Engine::Camera* camera = manager->gameCamera ? manager->gameCamera.Get() : Engine::Camera::Main(world);
   autoplay_.Frame(world, camera, app_.Injector());
 
-  if (!wonHere_ && manager->IsWon()) {
-    wonHere_ = true;
-    wonAt_ = now;
-    ++wins_;
-    Say("Level " + std::to_string(level_) + " won");
-    if (!options_.screenshot.empty()) app_.ScreenshotAndQuit(options_.screenshot);
-    if (options_.headless && options_.frames == 0 && wins_ >= LevelCount()) app_.RequestQuit();
-    return;
-  }
   if (wonHere_ && now - wonAt_ >= NextLevelDelay) {
     const int next = world.Scenes().HasScene(SceneName(level_ + 1)) ? level_ + 1 : 1;
     Open(next);

@@ -1,8 +1,8 @@
 #pragma once
 // The temporary driver of the level loop, until the launcher and its screens exist: opens a level
-// scene, notices the level manager's win, says "Level N won", and after a moment opens the next
-// level (after the last one, level 1 again). It also plays the level's sounds, the music track,
-// the stored solution (autoplay) and takes the screenshot.
+// scene, hears the level manager's win through the level-complete hook, says "Level N won", and after a
+// moment opens the next level (after the last one, level 1 again). It also plays the level's sounds, the
+// music track, the stored solution (autoplay) and takes the screenshot.
 
 #include "apps/parkline/autoplay.h"
 #include "apps/parkline/options.h"
@@ -37,6 +37,8 @@ public:
 
 private:
   bool Open(int level);
+  // The level-complete hook: the win sound, then the first win of the open level is counted.
+  void OnWin();
   void PlaySfx(const std::string& path);
   int LevelCount() const;
 

@@ -3,6 +3,7 @@
 #include "client/core/async_ext.h"
 #include "client/core/client_event.h"
 #include "client/core/game_module.h"
+#include "client/core/persistent_object.h"
 #include "client/core/rewards_module.h"
 #include "client/native/native_module.h"
 #include "client/services/ads_module.h"
@@ -34,9 +35,7 @@ Client* Client::Create() {
     Engine::Log::Error("Client.Create: there is no current World");
     return nullptr;
   }
-  Engine::SceneObject& object = world->CreateObject("Client");
-  world->KeepAcrossLoads(object);
-  Client& client = object.AddComponent<Client>();
+  Client& client = CreatePersistent<Client>(*world, "Client");
   _ins = Engine::Ref<Client>(client);
   return &client;
 }

@@ -15,6 +15,7 @@
 
 #include "client/core/base_module.h"
 #include "client/core/client_config.h"
+#include "client/fwd.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
@@ -25,17 +26,6 @@
 #include <vector>
 
 namespace GameClient {
-
-class NativeModule;
-class EventModule;
-class AdsModule;
-class AnalytcsModule;
-class LoginModule;
-class IAPModule;
-class NotificationModule;
-class WordFilterModule;
-class GameModule; // the progress store: game code (game/progress/game_module.h)
-class RewardsModule;
 
 class Client : public Engine::Component {
 public:

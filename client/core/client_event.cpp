@@ -18,29 +18,13 @@ std::uint64_t EventListener::NextToken() {
   return ++next;
 }
 
-EventConnection& EventConnection::operator=(EventConnection&& other) noexcept {
-  if (this != &other) {
-    Disconnect();
-    eventId_ = std::exchange(other.eventId_, 0);
-    token_ = std::exchange(other.token_, 0);
-  }
-  return *this;
-}
-
-void EventConnection::Disconnect() {
-  const std::uint64_t token = std::exchange(token_, 0);
-  if (token == 0) return;
-  if (EventModule* bus = Bus()) bus->RemoveRegistration(eventId_, token);
-}
-
 void ClientEvent::Register(EventListener listener) {
   if (EventModule* bus = Bus()) bus->Register(*this, std::move(listener));
 }
 
 EventConnection ClientEvent::Connect(EventListener listener) {
   EventModule* bus = Bus();
-  if (!bus || !listener) return EventConnection();
-  return EventConnection(ID, bus->Register(*this, std::move(listener)));
+  return bus ? bus->Connect(*this, std::move(listener)) : EventConnection();
 }
 
 void ClientEvent::Remove(const EventListener& listener) {
@@ -55,33 +39,23 @@ void ClientEvent::TriggerArgs(const EventArgs& args) {
   if (EventModule* bus = Bus()) bus->Trigger(*this, args);
 }
 
-std::uint64_t EventModule::Register(const ClientEvent& evt, EventListener listener) {
-  if (!listener) return 0;
-  const std::uint64_t token = nextToken_++;
-  evtMap[evt.ID].push_back({std::move(listener), token});
-  return token;
+// The chain holds the EventListener itself, so Remove can find it again by its identity.
+void EventModule::Register(const ClientEvent& evt, EventListener listener) {
+  if (listener) evtMap[evt.ID].Add(std::move(listener));
+}
+
+EventConnection EventModule::Connect(const ClientEvent& evt, EventListener listener) {
+  if (!listener) return EventConnection();
+  return evtMap[evt.ID].Connect(std::move(listener));
 }
 
 void EventModule::Remove(const ClientEvent& evt, const EventListener& listener) {
   auto found = evtMap.find(evt.ID);
   if (found == evtMap.end()) return;
-  Chain& chain = found->second;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (it->listener == listener) {
-      chain.erase(std::next(it).base());
-      return;
-    }
-}
-
-void EventModule::RemoveRegistration(int eventId, std::uint64_t token) {
-  auto found = evtMap.find(eventId);
-  if (found == evtMap.end()) return;
-  Chain& chain = found->second;
-  for (auto it = chain.begin(); it != chain.end(); ++it)
-    if (it->token == token) {
-      chain.erase(it);
-      return;
-    }
+  found->second.RemoveLast([&](const Chain::Listener& fn) {
+    const EventListener* held = fn.target<EventListener>();
+    return held && *held == listener;
+  });
 }
 
 void EventModule::RemoveAll(const ClientEvent& evt) { evtMap.erase(evt.ID); }
@@ -90,13 +64,9 @@ void EventModule::RemoveAll() { evtMap.clear(); }
 
 void EventModule::Trigger(ClientEvent& evt, const EventArgs& args) {
   auto found = evtMap.find(evt.ID);
-  if (found == evtMap.end() || found->second.empty()) return;
-  // A listener may register or remove listeners while the chain runs.
-  std::vector<EventListener> chain;
-  chain.reserve(found->second.size());
-  for (const Registration& r : found->second) chain.push_back(r.listener);
-  for (const EventListener& listener : chain)
-    if (!Engine::Guard([&] { listener(evt, args); })) return;
+  if (found == evtMap.end()) return;
+  // A listener may register or remove listeners, or drop the whole chain, while it runs.
+  found->second.EmitThrough([](const auto& call) { return Engine::Guard(call); }, evt, args);
 }
 
 } // namespace GameClient

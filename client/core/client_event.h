@@ -12,6 +12,7 @@
 // module yet. Main thread only.
 
 #include "client/core/base_module.h"
+#include "platform/core/signal.h"
 
 #include <any>
 #include <array>
@@ -86,25 +87,8 @@ private:
 };
 
 // Removes one registration when it is destroyed or disconnected: exactly the one it made, from the
-// client it was made with (nothing once that client is gone).
-class EventConnection {
-public:
-  EventConnection() = default;
-  EventConnection(EventConnection&& other) noexcept { *this = std::move(other); }
-  EventConnection& operator=(EventConnection&& other) noexcept;
-  EventConnection(const EventConnection&) = delete;
-  EventConnection& operator=(const EventConnection&) = delete;
-  ~EventConnection() { Disconnect(); }
-
-  void Disconnect();
-  bool Owns() const { return token_ != 0; }
-
-private:
-  friend class ClientEvent;
-  EventConnection(int eventId, std::uint64_t token) : eventId_(eventId), token_(token) {}
-  int eventId_ = 0;
-  std::uint64_t token_ = 0;
-};
+// client it was made with (nothing once that client, or the event's chain, is gone).
+using EventConnection = Engine::Connection;
 
 class ClientEvent {
 public:
@@ -135,20 +119,15 @@ public:
 // The listener chains of every event, held by the client.
 class EventModule : public BaseModule {
 public:
-  struct Registration {
-    EventListener listener;
-    std::uint64_t token; // for EventConnection
-  };
-  using Chain = std::vector<Registration>;
+  using Chain = Engine::Signal<ClientEvent&, const EventArgs&>;
 
   // Event id -> listener chain; an entry may hold an empty chain.
   std::map<int, Chain> evtMap;
 
-  // Returns the registration's token.
-  std::uint64_t Register(const ClientEvent& evt, EventListener listener);
+  void Register(const ClientEvent& evt, EventListener listener);
+  // Register, undone when the connection goes.
+  [[nodiscard]] EventConnection Connect(const ClientEvent& evt, EventListener listener);
   void Remove(const ClientEvent& evt, const EventListener& listener);
-  // Removes the one registration made under token (an EventConnection's).
-  void RemoveRegistration(int eventId, std::uint64_t token);
   void RemoveAll(const ClientEvent& evt);
   void RemoveAll();
   // Calls the chain present when the call starts. A listener that throws is logged at exception
@@ -160,10 +139,6 @@ public:
   }
   void Ready() override {}
   void Destroy() override {}
-
-private:
-  // Run-wide, so a connection left over from an earlier client never matches a newer one's.
-  static inline std::uint64_t nextToken_ = 1;
 };
 
 } // namespace GameClient

@@ -1,5 +1,6 @@
 #include "client/native/native_answer_queue.h"
 
+#include "client/core/persistent_object.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -43,9 +44,8 @@ void NativeAnswerQueue::EnsurePump() {
   if (pump_) return;
   Engine::World* world = Engine::World::Current();
   if (!world) return; // DeliverPending by hand
-  Engine::SceneObject& object = world->CreateObject("NativeHost(AUTO)");
-  world->KeepAcrossLoads(object);
-  pump_ = Engine::Ref<Engine::Component>(&object.AddComponent<NativeAnswerPump>(weak_from_this()));
+  pump_ = Engine::Ref<Engine::Component>(
+      &CreatePersistent<NativeAnswerPump>(*world, "NativeHost(AUTO)", weak_from_this()));
 }
 
 void NativeAnswerQueue::DeliverPending() {

@@ -8,6 +8,7 @@
 #include "library/resources/uresources.h"
 #include "platform/assets/instantiate.h"
 #include "platform/core/log.h"
+#include "platform/scene/guard.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tween_manager.h"
@@ -25,6 +26,13 @@ constexpr int LastModel = 12;
 // Flight time at a speed that cannot give one.
 constexpr float FallbackFlightTime = 0.4f;
 } // namespace
+
+void CarBase::Raise(const Engine::Signal<>& callbacks) {
+  callbacks.EmitThrough([](const auto& call) {
+    Engine::Guard(call);
+    return true;
+  });
+}
 
 // ---- waking ----
 
@@ -300,7 +308,7 @@ void CarBase::OnTriggerEnter(Engine::Collider& other) {
   const Engine::Vector3 target = spot.GetTransform().Position();
   Engine::Tween::LookAt(GetTransform(), target, 0.4f, Engine::LookAxes::All);
   Engine::Tween::Move(GetTransform(), target, 0.4f).SetEase(Engine::Ease::Linear).OnComplete([this] {
-    OnCarEnd.Invoke();
+    Raise(OnCarEnd);
   });
   spot.PlayEff();
 }
@@ -332,10 +340,10 @@ void CarBase::BaseContact(const Engine::Contact& contact) {
   if (layer == Engine::LayerMask::NameToLayer("Car")) {
     Crash(&contact);
     Seams::PlayEffect("Effect_CarCrash", ContactPointOf(contact), nullptr);
-    OnCarCrash.Invoke();
+    Raise(OnCarCrash);
   } else if (layer == Engine::LayerMask::NameToLayer("Wall")) {
     Crash(nullptr);
-    OnCarCrash.Invoke();
+    Raise(OnCarCrash);
   }
 }
 

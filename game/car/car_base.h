@@ -3,9 +3,10 @@
 // physics), glides onto its own spot when it reaches it and crashes on contact. The level manager
 // launches, relaunches and resets it and hears its crash and arrival callbacks.
 
-#include "game/car/callback_list.h"
 #include "game/car/car_types.h"
+#include "game/fwd.h"
 #include "platform/core/math.h"
+#include "platform/core/signal.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -20,14 +21,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace FX {
-class EffectMountPoint;
-}
-namespace Game::Road {
-class RoadBase;
-class RoadEndPoint;
-} // namespace Game::Road
 
 namespace Game::Car {
 
@@ -55,8 +48,10 @@ public:
   std::vector<Engine::Vector3> wayPoints;
   Engine::Ref<Engine::Rigidbody> rig;
   Engine::Ref<Engine::BoxCollider> boxCollider;
-  CallbackList OnCarCrash;
-  CallbackList OnCarEnd;
+  // Raised on a crash and on arrival, listeners keyed by their owner (the level manager); one that
+  // throws is logged and the others still run.
+  Engine::Signal<> OnCarCrash;
+  Engine::Signal<> OnCarEnd;
   Engine::Vector3 initPos;
   Engine::Quaternion initRotation;
   float prvColliderPosY = 0.0f;
@@ -105,6 +100,8 @@ public:
                        (), ())
 
 protected:
+  // Raises OnCarCrash or OnCarEnd.
+  static void Raise(const Engine::Signal<>& callbacks);
   // The contact rules of the base car: another car or a wall crashes it.
   void BaseContact(const Engine::Contact& contact);
   // Crash: state, stop, optional push away from the contact point, the manager hears it.

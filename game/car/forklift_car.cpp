@@ -12,7 +12,7 @@ void ForkliftCar::StartMove() { Launch(CarState::End); }
 void ForkliftCar::OnTriggerEnter(Engine::Collider& other) {
   if (state != CarState::Moving || !IsOwnSpot(other)) return;
   state = CarState::End;
-  OnCarEnd.Invoke();
+  Raise(OnCarEnd);
 }
 
 void ForkliftCar::OnContactEnter(const Engine::Contact& contact) {
@@ -25,7 +25,7 @@ void ForkliftCar::OnContactEnter(const Engine::Contact& contact) {
   case Seams::ObstacleType::Limit: obstacle->DestroyThis(); break;
   case Seams::ObstacleType::Fixed:
     Crash(nullptr);
-    OnCarCrash.Invoke();
+    Raise(OnCarCrash);
     break;
   case Seams::ObstacleType::Move: break;
   }

@@ -14,7 +14,7 @@ void NormalCar::OnContactEnter(const Engine::Contact& contact) {
   if (layer == Engine::LayerMask::NameToLayer("Car") || layer == Engine::LayerMask::NameToLayer("Wall") ||
       layer == Engine::LayerMask::NameToLayer("Obstacle")) {
     Crash(&contact);
-    OnCarCrash.Invoke();
+    Raise(OnCarCrash);
   }
 }
 

@@ -1,11 +1,11 @@
 #include "game/level/game_manager.h"
 
-#include "game/reflect_refs.h"
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
 #include "game/seams/seams.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/reflection/reflect_refs.h"
 #include "platform/render/screen.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
@@ -16,8 +16,10 @@ namespace Game {
 
 PARKLINE_REGISTER_COMPONENT(GameManager, "GameManager", Engine::Component) {
   type.Property(
-      "gameCamera", [](const GameManager& m) { return Detail::ObjectOf(m.gameCamera); },
-      [](GameManager& m, Engine::Variant v) { m.gameCamera = Detail::ComponentFrom<Engine::Camera>(v); });
+      "gameCamera", [](const GameManager& m) { return Engine::Reflection::ObjectOf(m.gameCamera); },
+      [](GameManager& m, Engine::Variant v) {
+        m.gameCamera = Engine::Reflection::ComponentFrom<Engine::Camera>(v);
+      });
 }
 
 float LevelCameraSize(int screenWidth, int screenHeight) {
@@ -43,8 +45,8 @@ void GameManager::ReleaseInstance() {
   Singleton<GameManager>::ReleaseInstance();
   for (const auto& ref : carBases)
     if (Car::CarBase* car = ref.Get()) {
-      car->OnCarCrash.Remove(this);
-      car->OnCarEnd.Remove(this);
+      car->OnCarCrash.RemoveOwner(this);
+      car->OnCarEnd.RemoveOwner(this);
     }
   OnResetGame.RemoveAll();
   OnUndo.RemoveAll();

@@ -4,8 +4,9 @@
 // the win, undo, reset and the spot rotation. One per level scene, reached as GameManager::Ins().
 // The cars, spots, obstacles and props register when they wake, so the manager must wake first.
 
+#include "client/core/client_event.h"
 #include "game/car/car_base.h"
-#include "game/seams/level_event.h"
+#include "game/fwd.h"
 #include "game/seams/level_objects.h"
 #include "library/core/singleton.h"
 #include "platform/physics/physics.h"
@@ -19,10 +20,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace Game::Road {
-class RoadEndPoint;
-}
 
 namespace Game {
 
@@ -43,10 +40,10 @@ public:
   // Route points closer than this to the last one are skipped (squared: 0.3 units).
   static constexpr float MinPointSpacingSqr = 0.09f;
 
-  // Raised by ResetGame, no arguments.
-  static inline Seams::LevelEvent<> OnResetGame;
-  // Raised by Undo with the car whose route was erased.
-  static inline Seams::LevelEvent<Car::CarBase*> OnUndo;
+  // Raised by ResetGame with no arguments.
+  static inline GameClient::ClientEvent OnResetGame;
+  // Raised by Undo with one argument, the car whose route was erased (Car::CarBase*).
+  static inline GameClient::ClientEvent OnUndo;
 
   // ---- scene-set ----
   // The level's orthographic camera; rays are cast from it.

@@ -2,6 +2,7 @@
 
 #include "client/core/client.h"
 #include "client/core/client_config.h"
+#include "client/core/persistent_object.h"
 #include "client/native/native_module.h"
 #include "client/services/ads_module.h"
 #include "game/seams/seams.h"
@@ -125,10 +126,7 @@ GameModuleHooks& GameModule::Hooks() {
 // ---- module ----
 
 void GameModule::Init(Action cb) {
-  Engine::World& world = GetWorld();
-  Engine::SceneObject& object = world.CreateObject("CarPool");
-  carPool = Engine::Ref<BrimUtility::Pool>(object.AddComponent<BrimUtility::Pool>());
-  world.KeepAcrossLoads(object);
+  carPool = Engine::Ref<BrimUtility::Pool>(CreatePersistent<BrimUtility::Pool>(GetWorld(), "CarPool"));
   if (cb) cb();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The player's progress store, a module of the client on the client's object
-// (Client::Ins()->Game, installed by Game::InstallClientModules):
+// (Client::Ins()->Game, installed by Game::RegisterGame):
 // - coins, keys, the current level and the completed passes, read from and written to the
 //   encrypted preferences at each access (nothing cached; a missing or unreadable value reads as
 //   its default);

@@ -1,15 +1,15 @@
 #include "game/road/road_base.h"
 
-#include "game/reflect_refs.h"
+#include "platform/reflection/reflect_refs.h"
 #include "platform/scene/scene_object.h"
 
 namespace Game::Road {
 
 PARKLINE_REGISTER_COMPONENT(RoadBase, "RoadBase", Engine::Component) {
   type.Property(
-      "lineRenderer", [](const RoadBase& r) { return Detail::ObjectOf(r.lineRenderer); },
+      "lineRenderer", [](const RoadBase& r) { return Engine::Reflection::ObjectOf(r.lineRenderer); },
       [](RoadBase& r, Engine::Variant v) {
-        r.lineRenderer = Detail::ComponentFrom<Engine::LineRenderer>(v);
+        r.lineRenderer = Engine::Reflection::ComponentFrom<Engine::LineRenderer>(v);
       });
   type.Property("LinePointsCount", &RoadBase::LinePointsCount, nullptr);
 }

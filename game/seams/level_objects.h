@@ -3,15 +3,12 @@
 // and prop components derive from these bases and register with the manager when they wake
 // (GameManager::AddObstacle / AddProps); every operation does nothing unless overridden.
 
+#include "game/fwd.h"
 #include "platform/scene/component.h"
 
 #include <boost/describe/enum.hpp>
 
 #include <cstdint>
-
-namespace Game::Car {
-class CarBase;
-}
 
 namespace Game::Seams {
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where level play reaches systems that live outside it: effects, camera shake, sound, vibration,
 // the progress store's attempt pickups, the level-complete dialog, the car pool and the selected car
-// model. Each is a hook that start-up code (or a test) installs; a hook that is not installed does
-// nothing, so a level plays without any of those systems. Main thread only.
+// model. Each is a hook that start-up code (or a test) installs: Game::RegisterGame installs the
+// game's own (Game::GameHooks), the app the rest. A hook that is not installed does nothing, so a
+// level plays without any of those systems. A hook that throws is logged. Main thread only.
 
 #include "platform/core/math.h"
 
@@ -18,31 +19,26 @@ class Transform;
 namespace Game::Seams {
 
 struct Hooks {
-  // An effect by resource name at a world position; attached to parent when one is given. Not
-  // installed: the scene's effect manager (FX::EffectManager::Ins()) plays it, when there is one.
+  // An effect by resource name at a world position; attached to parent when one is given.
   std::function<void(std::string_view effectName, Engine::Vector3 position, Engine::Transform* parent)>
       playEffect;
   // A camera shake of seconds with an amplitude in units (ignored by the shaker while one runs).
-  // Not installed: the level camera's shaker (Game::CameraShake::Ins()), when there is one.
   std::function<void(float seconds, float amplitude)> shakeCamera;
   // A sound effect by resource path ("Audio/Crash").
   std::function<void(std::string_view clip)> playSfx;
   // A short device vibration.
   std::function<void()> vibrate;
   // The progress store's attempt pickups: a coin (+2) and a key (+1) picked up, and back to 0.
-  // Not installed: the client's progress store (Client::Ins()->Game), when there is one.
   std::function<void()> getTempCoin;
   std::function<void()> getTempKey;
   std::function<void()> resetTempCoin;
   std::function<void()> resetTempKey;
-  // The progress store's count of passes through all levels. Not installed means there is no
-  // client (and so no progress store).
-  std::function<int()> rePlayNum;
-  // Opens the level-complete dialog.
+  // The progress store's count of passes through all levels; nullopt when there is no store.
+  std::function<std::optional<int>()> rePlayNum;
+  // The level was won: opens the level-complete dialog.
   std::function<void()> showGamePassDialog;
-  // Hands a car's old model to the car pool. Not installed: the progress store's "CarPool"; without
-  // a pool the model is destroyed (which is also what the pool does with an instance it did not
-  // spawn).
+  // Hands a car's old model to the car pool (which destroys an instance it did not spawn). Not
+  // installed: the model is destroyed.
   std::function<void(Engine::SceneObject& model)> despawnCarModel;
   // The selected car model number (from 1).
   std::function<int()> nowCarIndex;
@@ -64,7 +60,7 @@ void GetTempCoin();
 void GetTempKey();
 void ResetTempCoin();
 void ResetTempKey();
-// nullopt when there is no client.
+// nullopt when no hook is installed or it has no store to ask.
 std::optional<int> RePlayNum();
 void ShowGamePassDialog();
 void DespawnCarModel(Engine::SceneObject& model);

@@ -127,7 +127,7 @@ public:
     Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
     Engine::Assets::RegisterSceneFiles(World().Scenes());
     input_ = std::make_unique<Engine::InputSystem>(World(), injector_);
-    Game::Seams::Hooks hooks;
+    Game::Seams::Hooks hooks = Game::GameHooks();
     hooks.showGamePassDialog = [this] { ++wins; };
     hooks.nowCarIndex = [this] { return carModel; };
     Game::Seams::Install(std::move(hooks));

@@ -6,7 +6,7 @@
 #include "client/core/client_config.h"
 #include "client/core/client_event.h"
 #include "client/core/game_module.h"
-#include "game/progress/client_modules.h"
+#include "game/game.h"
 #include "game/progress/game_module.h"
 #include "game/seams/seams.h"
 #include "library/security/key_records.h"
@@ -43,6 +43,7 @@ protected:
     ClientFixture::SetUp();
     VelPlugin::Security::SetKeyRecordLoader(TestKeys);
     Game::InstallClientModules();
+    Game::Seams::Install(Game::GameHooks()); // level play reaches the store
   }
 
   void TearDown() override {

@@ -27,10 +27,11 @@ protected:
     PropsLevelTest::SetUp();
     // The pickups go to the store, not to the fixture's counters.
     Game::Seams::Hooks& hooks = Game::Seams::Current();
-    hooks.getTempCoin = nullptr;
-    hooks.getTempKey = nullptr;
-    hooks.resetTempCoin = nullptr;
-    hooks.resetTempKey = nullptr;
+    const Game::Seams::Hooks game = Game::GameHooks();
+    hooks.getTempCoin = game.getTempCoin;
+    hooks.getTempKey = game.getTempKey;
+    hooks.resetTempCoin = game.resetTempCoin;
+    hooks.resetTempKey = game.resetTempKey;
     // What the level-complete dialog does with the store when it opens.
     hooks.showGamePassDialog = [this] {
       ++dialogs;
@@ -130,9 +131,9 @@ TEST_F(ProgressLevelTest, OnlyTheWinningAttemptsCoinIsCredited) {
 
 namespace {
 
-// Without a hook the tutorial's pass count comes from the running client's store.
+// The game's hook takes the tutorial's pass count from the running client's store.
 TEST_F(ProgressLevelTest, PassCountReachesLevelPlayFromTheStore) {
-  Game::Seams::Current().rePlayNum = nullptr;
+  Game::Seams::Current().rePlayNum = Game::GameHooks().rePlayNum;
   store->SetRePlayNum(2);
   EXPECT_EQ(Game::Seams::RePlayNum(), std::optional<int>(2));
 }

@@ -15,7 +15,7 @@ class CameraShakeTest : public PropsLevelTest {
 protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
-    Game::Seams::Current().shakeCamera = nullptr; // the level camera's shaker answers
+    Game::Seams::Current().shakeCamera = Game::GameHooks().shakeCamera; // the level camera's shaker answers
     BuildLevel({{"A", {-4, 0, 0}, {-4, 0, 8}}, {"B", {4, 0, 0}, {4, 0, 8}}});
     shaker = &camera->GetObject().AddComponent<CameraShake>();
     Step();

@@ -24,7 +24,7 @@ class EffectsTest : public PropsLevelTest {
 protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
-    Game::Seams::Current().playEffect = nullptr; // the scene's effect manager answers
+    Game::Seams::Current().playEffect = Game::GameHooks().playEffect; // the scene's effect manager answers
     static int run = 0;
     root_ = std::filesystem::temp_directory_path() /
             ("parkline_effects_" + std::to_string(::getpid()) + "_" + std::to_string(run++));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "client/core/client.h"
+#include "client/core/client_event.h"
 #include "game/car/forklift_car.h"
 #include "game/car/normal_car.h"
 #include "game/game.h"
@@ -118,6 +120,15 @@ protected:
     Game::Seams::Install(std::move(hooks));
   }
 
+  // A client with only its event module, so the client's events (the level manager's reset and
+  // undo) reach their listeners. It goes with the World.
+  GameClient::Client& CreateEventBus() {
+    GameClient::Client* client = GameClient::Client::Create();
+    EXPECT_NE(client, nullptr);
+    client->AddModule(client->Event);
+    return *client;
+  }
+
   Engine::World& World() { return headless_->GetWorld(); }
   Engine::LogCapture& Log() { return headless_->Log(); }
   void Step(int frames = 1) { headless_->Step(frames); }
@@ -196,7 +207,8 @@ protected:
     car->roadBase = road;
     car->roadEndPoint = spot;
     car->velocity = layout.velocity;
-    car->carType = layout.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
+    car->carType =
+        layout.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
     car->thisCarColor = layout.kind == CarKind::Forklift ? CarColor::Fork : layout.color;
     return *car;
   }

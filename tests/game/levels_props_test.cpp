@@ -26,8 +26,8 @@ protected:
     Engine::Storage::SetAssetsRoot(assets);
     Engine::Assets::RegisterSceneFiles(World().Scenes());
     // The scene's effect manager and camera shake answer, not the recording hooks.
-    Game::Seams::Current().playEffect = nullptr;
-    Game::Seams::Current().shakeCamera = nullptr;
+    Game::Seams::Current().playEffect = Game::GameHooks().playEffect;
+    Game::Seams::Current().shakeCamera = Game::GameHooks().shakeCamera;
   }
 
   void Load(int level) {

@@ -3,6 +3,7 @@
 #include "tests/game/level_fixture.h"
 
 #include <algorithm>
+#include <any>
 
 namespace GameTest {
 namespace {
@@ -69,8 +70,12 @@ TEST_F(ManagerTest, ACrashReportInTheEndChangesNothing) {
 
 TEST_F(ManagerTest, UndoFirstRewindsTheAttemptThenErasesRoutesLatestFirst) {
   BuildLevel({{"A", {-4, 0, -6}, {-4, 0, 6}}, {"B", {0, 0, -6}, {0, 0, 6}}, {"C", {4, 0, -6}, {4, 0, 6}}});
+  CreateEventBus();
   std::vector<CarBase*> erased;
-  Game::GameManager::OnUndo.Register([&](CarBase* car) { erased.push_back(car); });
+  Game::GameManager::OnUndo.Register([&](GameClient::ClientEvent&, const GameClient::EventArgs& args) {
+    ASSERT_EQ(args.size(), 1u);
+    erased.push_back(std::any_cast<CarBase*>(args[0]));
+  });
   Draw("A", {{-4, 0, -3}, {-4, 0, -1}});
   Draw("B", {{0, 0, -3}, {0, 0, -1}});
   Step(20);
@@ -249,8 +254,12 @@ TEST_F(ManagerTest, LaunchUndoAndResetReachObstaclesAndProps) {
   auto& props = World().CreateObject("Coin").AddComponent<TestProps>();
   manager->AddObstacle(obstacle);
   manager->AddProps(props);
+  CreateEventBus();
   int resets = 0;
-  Game::GameManager::OnResetGame.Register([&] { ++resets; });
+  Game::GameManager::OnResetGame.Register([&](GameClient::ClientEvent&, const GameClient::EventArgs& args) {
+    EXPECT_TRUE(args.empty());
+    ++resets;
+  });
 
   Draw("A", {{-4, 0, -3}});
   EXPECT_EQ(obstacle.undos, 1);
@@ -274,18 +283,52 @@ TEST_F(ManagerTest, RegistrationAndTips) {
   ASSERT_EQ(manager->carBases.size(), 2u);
   EXPECT_EQ(manager->IndexOf(Car("B")), 1);
   EXPECT_EQ(manager->roadEndPoint.size(), 2u);
-  EXPECT_EQ(Car("A").OnCarCrash.Count(), 1);
+  EXPECT_EQ(Car("A").OnCarCrash.Count(), 1u);
   manager->ActivateTips();
   EXPECT_TRUE(manager->isShowTips);
   EXPECT_TRUE(tips.ActiveSelf());
 
   // Gone: its handlers leave the cars and the static events lose their listeners.
-  Game::GameManager::OnResetGame.Register([] {});
+  CreateEventBus();
+  int heard = 0;
+  const GameClient::EventListener listener = [&](GameClient::ClientEvent&, const GameClient::EventArgs&) {
+    ++heard;
+  };
+  Game::GameManager::OnResetGame.Register(listener);
+  Game::GameManager::OnUndo.Register(listener);
   World().DestroyImmediate(manager->GetObject());
   EXPECT_EQ(Game::GameManager::Ins(), nullptr);
-  EXPECT_EQ(Car("A").OnCarCrash.Count(), 0);
-  EXPECT_EQ(Car("A").OnCarEnd.Count(), 0);
-  EXPECT_EQ(Game::GameManager::OnResetGame.Count(), 0);
+  EXPECT_EQ(Car("A").OnCarCrash.Count(), 0u);
+  EXPECT_EQ(Car("A").OnCarEnd.Count(), 0u);
+  Game::GameManager::OnResetGame.Trigger();
+  Game::GameManager::OnUndo.Trigger(&Car("A"));
+  EXPECT_EQ(heard, 0);
+}
+
+// The reset and undo events are the client's: without a client they reach nobody, and a new
+// client starts with no listeners while the events keep their ids.
+TEST_F(ManagerTest, TheResetAndUndoEventsLiveOnTheClientsBus) {
+  BuildHeadOn();
+  int heard = 0;
+  const GameClient::EventListener listener = [&](GameClient::ClientEvent&, const GameClient::EventArgs&) {
+    ++heard;
+  };
+  Game::GameManager::OnResetGame.Register(listener);
+  manager->ResetGame();
+  EXPECT_EQ(heard, 0);
+
+  const int resetId = Game::GameManager::OnResetGame.ID;
+  EXPECT_NE(resetId, Game::GameManager::OnUndo.ID);
+  GameClient::Client& first = CreateEventBus();
+  Game::GameManager::OnResetGame.Register(listener);
+  manager->ResetGame();
+  EXPECT_EQ(heard, 1);
+
+  World().DestroyImmediate(first.GetObject());
+  CreateEventBus();
+  manager->ResetGame();
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(Game::GameManager::OnResetGame.ID, resetId);
 }
 
 TEST_F(ManagerTest, RefreshModReloadsOrdinaryCarsOnly) {

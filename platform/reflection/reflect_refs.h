@@ -1,12 +1,13 @@
 #pragma once
-// Data references to engine components the registry does not describe (camera, line renderer):
-// a field takes either the object that carries the component or the component itself.
+// Data references to components the registry does not describe (camera, line renderer), for
+// hand-written property bindings: a field takes either the object that carries the component or
+// the component itself, and reads back as the object.
 
 #include "platform/reflection/variant.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
 
-namespace Game::Detail {
+namespace Engine::Reflection {
 
 // The T that v names: the component itself, or the first T on the object it names; none otherwise.
 template <class T> Engine::Ref<T> ComponentFrom(const Engine::Variant& v) {
@@ -23,4 +24,4 @@ template <class T> Engine::Variant ObjectOf(const Engine::Ref<T>& ref) {
   return Engine::Variant();
 }
 
-} // namespace Game::Detail
+} // namespace Engine::Reflection
