@@ -1,10 +1,17 @@
 // The libcurl transport: one multi handle per transport, polled without blocking from the frame.
+// Sockets are watched through an epoll set (curl's socket interface), so a frame with hundreds of
+// idle transfers costs one epoll_wait, not a visit of every transfer.
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace Engine::Net {
 
@@ -49,6 +56,13 @@ public:
   explicit CurlTransport(TransportSettings settings) : settings_(std::move(settings)) {
     GlobalInit();
     multi_ = curl_multi_init();
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (multi_ && epoll_ >= 0) {
+      curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlTransport::OnSocket);
+      curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+      curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransport::OnTimer);
+      curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
   }
 
   ~CurlTransport() override {
@@ -58,6 +72,7 @@ public:
     }
     transfers_.clear();
     if (multi_) curl_multi_cleanup(multi_);
+    if (epoll_ >= 0) close(epoll_);
   }
 
   void Start(const std::shared_ptr<WebRequest>& request) override {
@@ -85,7 +100,26 @@ public:
   void Poll() override {
     if (transfers_.empty()) return;
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    if (epoll_ < 0) {
+      curl_multi_perform(multi_, &running);
+    } else {
+      epoll_event events[64];
+      int n = 0;
+      do {
+        n = epoll_wait(epoll_, events, 64, 0);
+        for (int i = 0; i < n; ++i) {
+          int mask = 0;
+          if (events[i].events & EPOLLIN) mask |= CURL_CSELECT_IN;
+          if (events[i].events & EPOLLOUT) mask |= CURL_CSELECT_OUT;
+          if (events[i].events & (EPOLLERR | EPOLLHUP)) mask |= CURL_CSELECT_ERR;
+          curl_multi_socket_action(multi_, events[i].data.fd, mask, &running);
+        }
+      } while (n == 64);
+      if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
+        timerDue_.reset();
+        curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+      }
+    }
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
@@ -117,6 +151,29 @@ private:
     std::size_t cap = 0;
     bool tooLarge = false;
   };
+
+  static int OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    auto& self = *static_cast<CurlTransport*>(user);
+    if (what == CURL_POLL_REMOVE) {
+      epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+      return 0;
+    }
+    epoll_event ev{};
+    ev.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    ev.data.fd = socket;
+    if (epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &ev) != 0 && errno == ENOENT)
+      epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &ev);
+    return 0;
+  }
+
+  static int OnTimer(CURLM*, long timeoutMs, void* user) {
+    auto& self = *static_cast<CurlTransport*>(user);
+    if (timeoutMs < 0)
+      self.timerDue_.reset();
+    else
+      self.timerDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return 0;
+  }
 
   static std::size_t OnData(char* ptr, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
@@ -193,6 +250,9 @@ private:
 
   TransportSettings settings_;
   CURLM* multi_ = nullptr;
+  int epoll_ = -1;
+  // When curl wants CURL_SOCKET_TIMEOUT handled next.
+  std::optional<std::chrono::steady_clock::time_point> timerDue_;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
 };
 
