@@ -3,6 +3,7 @@
 #include "apps/parkline/options.h"
 
 #include "client/core/client.h"
+#include "client/gamecenter/vel_game_center.h"
 #include "client/native/desktop_native_host.h"
 #include "client/native/native_back_press.h"
 #include "client/native/native_module.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   // The client starts first, with the desktop stand-in for the native layer; the first level
   // opens once its start-up has finished (the stand-in answers a frame later).
   GameClient::NativeModule::InstallHost(std::make_shared<GameClient::DesktopNativeHost>());
+  VelPlugin::VelGameCenter::VelGameCenter::InstallLink();
   GameClient::Client* client = GameClient::Client::Create();
   if (!client) return 1;
   bool clientReady = false;

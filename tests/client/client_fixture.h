@@ -3,6 +3,8 @@
 // records), a temporary persistent data folder and preferences store, and the fake native layer
 // installed. Shared by the client suites.
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,10 +15,13 @@
 
 #include "client/core/client.h"
 #include "client/core/game_center_link.h"
+#include "client/gamecenter/vel_game_center.h"
 #include "client/native/fake_native_host.h"
 #include "client/native/native_module.h"
+#include "client/services/trpass_login.h"
 #include "library/security/encrypted_prefs.h"
 #include "platform/assets/assets.h"
+#include "platform/net/fake_http.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/storage.h"
 #include "tests/support/headless_world.h"
@@ -45,10 +50,41 @@ protected:
     host_ = std::make_shared<GameClient::FakeNativeHost>();
     GameClient::NativeModule::InstallHost(host_);
     GameClient::SetGameCenterLink(nullptr);
+    // No test reaches the network unless it starts its own loopback server: requests go to the
+    // hand-answered transport, and the game-center client keeps its files in the test's folder.
+    http_ = Engine::Net::FakeRequestFactory::Install(World(), &clock_);
+    ResetGameCenter();
+  }
+
+  // The game-center client's run state forgotten, its surroundings pointed at this test: the data
+  // folder, the preferences store, unixSeconds as its clock and numbered session ids.
+  void ResetGameCenter() {
+    namespace GC = VelPlugin::VelGameCenter;
+    GC::VelGameCenter::ResetRunState();
+    GC::GameCenterEnvironment env;
+    env.unixMillis = [this] { return unixSeconds * 1000 + 250; };
+    env.root = [this] { return data_; };
+    env.reachable = [this] { return reachable; };
+    env.newGuid = [this] {
+      char id[33];
+      std::snprintf(id, sizeof id, "%032x", ++guids);
+      return std::string(id);
+    };
+    env.prefs = [this]() -> Engine::Preferences& { return *prefs_; };
+    env.baseUrl = "http://127.0.0.1:9";
+    GC::VelGameCenter::SetEnvironment(std::move(env));
+    GameClient::TRPassLogin::ResetRunState();
+    GameClient::TRPassLogin::SetHooks({});
+    GameClient::TRPassLogin::SetBaseURLs("http://127.0.0.1:9", "http://127.0.0.1:9/web");
   }
 
   void TearDown() override {
     headless_.reset(); // the client and its modules go with their World
+    VelPlugin::VelGameCenter::VelGameCenter::ResetRunState();
+    VelPlugin::VelGameCenter::VelGameCenter::SetEnvironment({});
+    GameClient::TRPassLogin::ResetRunState();
+    GameClient::TRPassLogin::SetHooks({});
+    GameClient::TRPassLogin::SetBaseURLs("", "");
     GameClient::NativeModule::InstallHost(nullptr);
     GameClient::NativeModule::ResetRunState();
     GameClient::NativeModule::ShowQRCode = nullptr;
@@ -101,6 +137,11 @@ protected:
   std::string data_;
   std::unique_ptr<Engine::Preferences> prefs_;
   std::shared_ptr<GameClient::FakeNativeHost> host_;
+  Engine::Net::FakeClock clock_;
+  std::shared_ptr<Engine::Net::FakeRequestFactory> http_;
+  std::int64_t unixSeconds = 1700000000;
+  bool reachable = true;
+  unsigned guids = 0;
 };
 
 } // namespace ClientTest

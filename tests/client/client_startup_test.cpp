@@ -89,9 +89,11 @@ TEST_F(ClientStartup, TheChainWaitsForTheNativeInitAnswerAndThenRunsToTheEnd) {
   EXPECT_EQ(callbacks, 1);
   // Everything from the ads module's callback on ran inside that delivery: the notifications were
   // cleared before the launcher's callback, the native ads were asked for only after it returned.
-  EXPECT_EQ(methodsAtCallback, (std::vector<std::string>{"setCallback", "init", "cleanNotification"}));
+  // (The analytics module reports the device id as the account on its way.)
+  EXPECT_EQ(methodsAtCallback,
+            (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification"}));
   EXPECT_EQ(Host().Methods(),
-            (std::vector<std::string>{"setCallback", "init", "cleanNotification", "initAds"}));
+            (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification", "initAds"}));
   EXPECT_FALSE(initedInCallback);
   EXPECT_TRUE(Client::IsInited());
   EXPECT_LT(LineOf(Log(), "客户端开始初始化"), LineOf(Log(), "客户端初始化结束"));
