@@ -202,10 +202,10 @@ bool Canvas::PlaceRoot(int screenW, int screenH) {
   if (!(t.Position() == position)) t.SetPosition(position);
   if (!(t.Rotation() == rotation)) t.SetRotation(rotation);
   if (!(t.LocalScale() == scale)) t.SetLocalScale(scale);
-  // The rect transform's placement follows the transform just set.
+  // The root's placement is the transform just set: its layout (with an empty parent rectangle at
+  // the origin) must leave it there.
   rt->placed_ = true;
-  const Vector3 lp = t.LocalPosition();
-  rt->reference_ = {lp.x, lp.y};
+  rt->reference_ = Vector2::Zero();
   return changed;
 }
 
