@@ -266,27 +266,22 @@ struct Canvas::Builder {
   std::vector<std::vector<std::uint32_t>>& indices;
   std::vector<ClipVertex> polyA, polyB;
 
+  // Per batch: what it holds, for the overlap test that decides where a graphic may join.
+  struct BatchArea {
+    Engine::Rect bounds;
+    std::vector<Engine::Rect> rects;
+  };
+  std::vector<BatchArea>& areas;
+  std::vector<std::uint32_t> pending;
+
   void Append(const Graphic& g, float alpha, bool clip, const Engine::Rect& clipRect) {
     const auto verts = g.MeshVertices();
     const auto tris = g.MeshIndices();
     if (verts.empty() || tris.empty()) return;
-    const Texture* texture = g.MainTexture();
-    const std::shared_ptr<Material>& base = g.GetMaterial();
-    auto& batches = canvas.batches_;
-    if (batches.empty() || batches.back().baseMaterial != base.get() || batches.back().texture != texture) {
-      CanvasBatch b;
-      b.material = system.BatchMaterial(base, texture, g.MainTextureShared());
-      b.baseMaterial = base.get();
-      b.texture = texture;
-      b.subMesh = int(batches.size());
-      batches.push_back(std::move(b));
-      if (indices.size() < batches.size()) indices.emplace_back();
-      indices[batches.size() - 1].clear();
-    }
-    auto& out = indices[batches.size() - 1];
     const Matrix4x4 m = inverse * g.GetTransform().LocalToWorldMatrix();
+    pending.clear();
+    const auto first = std::uint32_t(positions.size());
     if (!clip) {
-      const auto base0 = std::uint32_t(positions.size());
       for (const UIVertex& v : verts) {
         positions.push_back(m.MultiplyPoint3x4(v.position));
         uvs.push_back(v.uv0);
@@ -294,34 +289,84 @@ struct Canvas::Builder {
         c.a *= alpha;
         colors.push_back(c);
       }
-      for (std::uint32_t i : tris) out.push_back(base0 + i);
-      return;
+      for (std::uint32_t i : tris) pending.push_back(first + i);
+    } else {
+      for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        polyA.clear();
+        for (int k = 0; k < 3; ++k) {
+          const UIVertex& v = verts[tris[t + std::size_t(k)]];
+          Color c = v.color.ToColor();
+          c.a *= alpha;
+          polyA.push_back({m.MultiplyPoint3x4(v.position), v.uv0, c});
+        }
+        ClipEdge(polyA, polyB, 0, clipRect.XMin(), 1.0f);
+        ClipEdge(polyB, polyA, 0, clipRect.XMax(), -1.0f);
+        ClipEdge(polyA, polyB, 1, clipRect.YMin(), 1.0f);
+        ClipEdge(polyB, polyA, 1, clipRect.YMax(), -1.0f);
+        if (polyA.size() < 3) continue;
+        const auto base0 = std::uint32_t(positions.size());
+        for (const ClipVertex& v : polyA) {
+          positions.push_back(v.p);
+          uvs.push_back(v.uv);
+          colors.push_back(v.c);
+        }
+        for (std::uint32_t k = 1; k + 1 < polyA.size(); ++k) {
+          pending.push_back(base0);
+          pending.push_back(base0 + k);
+          pending.push_back(base0 + k + 1);
+        }
+      }
     }
-    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-      polyA.clear();
-      for (int k = 0; k < 3; ++k) {
-        const UIVertex& v = verts[tris[t + std::size_t(k)]];
-        Color c = v.color.ToColor();
-        c.a *= alpha;
-        polyA.push_back({m.MultiplyPoint3x4(v.position), v.uv0, c});
-      }
-      ClipEdge(polyA, polyB, 0, clipRect.XMin(), 1.0f);
-      ClipEdge(polyB, polyA, 0, clipRect.XMax(), -1.0f);
-      ClipEdge(polyA, polyB, 1, clipRect.YMin(), 1.0f);
-      ClipEdge(polyB, polyA, 1, clipRect.YMax(), -1.0f);
-      if (polyA.size() < 3) continue;
-      const auto base0 = std::uint32_t(positions.size());
-      for (const ClipVertex& v : polyA) {
-        positions.push_back(v.p);
-        uvs.push_back(v.uv);
-        colors.push_back(v.c);
-      }
-      for (std::uint32_t k = 1; k + 1 < polyA.size(); ++k) {
-        out.push_back(base0);
-        out.push_back(base0 + k);
-        out.push_back(base0 + k + 1);
-      }
+    if (pending.empty()) return;
+    Vector2 lo{positions[first].x, positions[first].y}, hi = lo;
+    for (std::size_t i = first; i < positions.size(); ++i) {
+      lo = Vector2::Min(lo, {positions[i].x, positions[i].y});
+      hi = Vector2::Max(hi, {positions[i].x, positions[i].y});
     }
+    const Engine::Rect area = Engine::Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+
+    // The latest batch of the same material and texture, unless a later batch overlaps this
+    // graphic: drawing it there keeps the look (nothing between them covers it) with fewer draws.
+    const Texture* texture = g.MainTexture();
+    const std::shared_ptr<Material>& base = g.GetMaterial();
+    auto& batches = canvas.batches_;
+    int target = -1;
+    for (int b = int(batches.size()) - 1; b >= 0; --b) {
+      if (batches[std::size_t(b)].baseMaterial == base.get() && batches[std::size_t(b)].texture == texture) {
+        target = b;
+        break;
+      }
+      const BatchArea& a = areas[std::size_t(b)];
+      if (!a.bounds.Overlaps(area)) continue;
+      bool overlaps = false;
+      for (const Engine::Rect& r : a.rects)
+        if (r.Overlaps(area)) {
+          overlaps = true;
+          break;
+        }
+      if (overlaps) break;
+    }
+    if (target < 0) {
+      CanvasBatch nb;
+      nb.material = system.BatchMaterial(base, texture, g.MainTextureShared());
+      nb.baseMaterial = base.get();
+      nb.texture = texture;
+      nb.subMesh = int(batches.size());
+      batches.push_back(std::move(nb));
+      if (indices.size() < batches.size()) indices.emplace_back();
+      indices[batches.size() - 1].clear();
+      if (areas.size() < batches.size()) areas.emplace_back();
+      areas[batches.size() - 1].rects.clear();
+      areas[batches.size() - 1].bounds = area;
+      target = int(batches.size()) - 1;
+    }
+    BatchArea& a = areas[std::size_t(target)];
+    a.bounds = Engine::Rect::MinMaxRect(
+        std::min(a.bounds.XMin(), area.XMin()), std::min(a.bounds.YMin(), area.YMin()),
+        std::max(a.bounds.XMax(), area.XMax()), std::max(a.bounds.YMax(), area.YMax()));
+    a.rects.push_back(area);
+    auto& out = indices[std::size_t(target)];
+    out.insert(out.end(), pending.begin(), pending.end());
   }
 
   // The rectangle of an object's rect transform in canvas space (as an axis-aligned box).
@@ -391,7 +436,8 @@ void Canvas::Rebuild(UISystem& system) {
   for (auto& list : indices_) list.clear();
   const Transform& t = GetTransform();
   ownPlacement_ = t.LocalToWorldMatrix();
-  Builder b{*this, system, ownPlacement_.Inverse(), positions_, uvs_, colors_, indices_, {}, {}};
+  std::vector<Builder::BatchArea> areas;
+  Builder b{*this, system, ownPlacement_.Inverse(), positions_, uvs_, colors_, indices_, {}, {}, areas, {}};
   const SceneObject* parent = GetObject().ParentObject();
   const float alpha = parent ? CanvasGroup::GroupAlpha(*parent) : 1.0f;
   b.Walk(t, alpha, false, {}, true);
@@ -470,6 +516,11 @@ void CanvasGroup::SetAlpha(float alpha) {
   alpha = Engine::Math::Clamp(alpha, 0.0f, 1.0f);
   if (alpha == alpha_) return;
   alpha_ = alpha;
+  if (IsActiveAndEnabled()) StructureChanged(*this);
+}
+void CanvasGroup::SetBlocksRaycasts(bool on) {
+  if (on == blocksRaycasts_) return;
+  blocksRaycasts_ = on;
   if (IsActiveAndEnabled()) StructureChanged(*this);
 }
 void CanvasGroup::SetIgnoreParentGroups(bool on) {

@@ -14,9 +14,10 @@
 // overrides sorting: then it has a sorting layer and order of its own and draws apart.
 // Overlay canvases draw in the order of their sorting layer, then sorting order.
 //
-// Batches: the graphics of a sorting canvas are drawn in hierarchy order; consecutive graphics
-// with the same material and texture share one draw (so the draws are one per canvas x material x
-// texture run). Main thread only.
+// Batches: the graphics of a sorting canvas are drawn in hierarchy order, except that a graphic
+// joins the latest earlier draw of the same material and texture when nothing drawn in between
+// overlaps it (so the draws are one per canvas x material x texture run of overlapping
+// graphics). Main thread only.
 
 #include "platform/core/math.h"
 #include "platform/reflection/reflect.h"
@@ -199,7 +200,7 @@ public:
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool on) { interactable_ = on; }
   bool BlocksRaycasts() const { return blocksRaycasts_; }
-  void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
+  void SetBlocksRaycasts(bool on);
   // When set, the groups above this one are not applied below it.
   bool IgnoreParentGroups() const { return ignoreParentGroups_; }
   void SetIgnoreParentGroups(bool on);

@@ -24,52 +24,56 @@ template <class T, class F> void Send(SceneObject* object, F&& call) {
   }
 }
 
-struct CanvasCaster {
-  Vector2 point;
-  const Camera* camera;
-  RaycastResult base;
-  std::vector<RaycastResult>* out;
+// Whether a screen point lies in a rectangle (edges included). Overlay rectangles that are not
+// rotated are tested in screen space directly; the others through the ray into their plane.
+bool Contains(const RectTransform& rt, Vector2 p, const Camera* camera) {
+  if (!camera) {
+    const Matrix4x4& m = rt.GetTransform().LocalToWorldMatrix();
+    if (m.m[0][1] == 0.0f && m.m[1][0] == 0.0f && m.m[0][2] == 0.0f && m.m[1][2] == 0.0f) {
+      const Engine::Rect& r = rt.LastRect();
+      float x0 = m.m[0][0] * r.XMin() + m.m[3][0], x1 = m.m[0][0] * r.XMax() + m.m[3][0];
+      float y0 = m.m[1][1] * r.YMin() + m.m[3][1], y1 = m.m[1][1] * r.YMax() + m.m[3][1];
+      if (x0 > x1) std::swap(x0, x1);
+      if (y0 > y1) std::swap(y0, y1);
+      return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+    }
+  }
+  return RectTransformUtility::RectangleContainsScreenPoint(rt, p, camera);
+}
+
+struct CacheBuilder {
+  std::vector<const RectTransform*>& masks;
+  std::vector<int> chain; // mask indices above the current node
+  std::vector<int>& flatChains;
   int depth = 0;
 
-  void Walk(const Transform& node, bool inside, bool blocked, bool isRoot) {
+  template <class Emit> void Walk(const Transform& node, bool blocked, bool isRoot, Emit&& emit) {
     const SceneObject& o = node.GetObject();
     if (!o.ActiveInHierarchy() || o.IsBeingDestroyed()) return;
     if (!isRoot)
       if (const auto* c = o.GetComponent<Canvas>(); c && c->Enabled())
         if (const auto* r = o.GetComponent<GraphicRaycaster>(); r && r->Enabled()) return; // casts itself
     const Graphic* graphic = nullptr;
-    bool masks = false;
+    bool masked = false;
     for (int i = 0; i < o.ComponentCount(); ++i) {
       const Component* c = o.ComponentAt(i);
       if (!c || !c->Enabled()) continue;
       if (const auto* g = dynamic_cast<const CanvasGroup*>(c))
         blocked = g->IgnoreParentGroups() ? !g->BlocksRaycasts() : blocked || !g->BlocksRaycasts();
       else if (dynamic_cast<const RectMask2D*>(c) || dynamic_cast<const Mask*>(c))
-        masks = true;
+        masked = true;
       else if (!graphic)
         if (const auto* gr = dynamic_cast<const Graphic*>(c); gr && gr->IsActiveAndEnabled()) graphic = gr;
     }
-    if (graphic) {
-      const int d = depth++;
-      if (graphic->RaycastTarget() && !blocked && inside)
-        if (const RectTransform* rt = graphic->GetRectTransform();
-            rt && RectTransformUtility::RectangleContainsScreenPoint(*rt, point, camera) &&
-            graphic->IsRaycastLocationValid(point, camera)) {
-          RaycastResult hit = base;
-          hit.graphic = const_cast<Graphic*>(graphic);
-          hit.object = &const_cast<SceneObject&>(o);
-          if (const Canvas* own = graphic->GetCanvas()) {
-            hit.sortingLayerValue = SortingLayer::LayerValue(own->EffectiveSortingLayerId());
-            hit.sortingOrder = own->EffectiveSortingOrder();
-          }
-          hit.depth = d;
-          out->push_back(hit);
-        }
-    }
-    if (masks)
-      if (const auto* rt = o.GetComponent<RectTransform>())
-        inside = inside && RectTransformUtility::RectangleContainsScreenPoint(*rt, point, camera);
-    for (const Transform* child : node.Children()) Walk(*child, inside, blocked, false);
+    if (graphic) emit(*graphic, const_cast<SceneObject&>(o), blocked, depth++);
+    const std::size_t saved = chain.size();
+    if (masked)
+      if (const auto* rt = o.GetComponent<RectTransform>()) {
+        chain.push_back(int(masks.size()));
+        masks.push_back(rt);
+      }
+    for (const Transform* child : node.Children()) Walk(*child, blocked, false, emit);
+    chain.resize(saved);
   }
 };
 
@@ -92,28 +96,83 @@ EventSystem* EventSystem::Current() {
   return w ? w->FindService<EventSystem>() : nullptr;
 }
 
-void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& results) {
-  results.clear();
+void EventSystem::BuildCastCache() {
+  castEntries_.clear();
+  castCanvases_.clear();
+  castMasks_.clear();
+  static thread_local std::vector<int> chains;
+  chains.clear();
   UISystem& ui = UISystem::Of(*world_);
-  ui.UpdateGraphics();
   for (Canvas* canvas : ui.Canvases()) {
     if (!canvas->IsActiveAndEnabled()) continue;
     const auto* caster = canvas->GetObject().GetComponent<GraphicRaycaster>();
     if (!caster || !caster->IsActiveAndEnabled()) continue;
-    CanvasCaster c{screenPoint, canvas->EventCamera(), {}, &results};
-    c.base.canvas = canvas;
-    c.base.screenPosition = screenPoint;
-    c.base.overlay = canvas->EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    CastCanvas cc{canvas, int(castEntries_.size()), 0};
+    CacheBuilder b{castMasks_, {}, chains};
     const SceneObject* parent = canvas->GetObject().ParentObject();
     const bool blocked = parent && !CanvasGroup::GroupsBlockRaycasts(*parent);
-    c.Walk(canvas->GetTransform(), true, blocked, true);
+    b.Walk(canvas->GetTransform(), blocked, true, [&](const Graphic& g, SceneObject& o, bool blk, int depth) {
+      CastEntry e{};
+      e.graphic = &g;
+      e.rect = g.GetRectTransform();
+      e.object = &o;
+      e.maskBegin = int(chains.size());
+      e.maskCount = int(b.chain.size());
+      chains.insert(chains.end(), b.chain.begin(), b.chain.end());
+      e.depth = depth;
+      if (const Canvas* own = g.GetCanvas()) {
+        e.sortingLayerValue = SortingLayer::LayerValue(own->EffectiveSortingLayerId());
+        e.sortingOrder = own->EffectiveSortingOrder();
+      }
+      e.blocked = blk;
+      if (e.rect) castEntries_.push_back(e);
+    });
+    cc.end = int(castEntries_.size());
+    castCanvases_.push_back(cc);
   }
-  std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  castChains_.assign(chains.begin(), chains.end());
+  castGeneration_ = ui.StructureGeneration();
+}
+
+void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& results) {
+  results.clear();
+  UISystem& ui = UISystem::Of(*world_);
+  ui.UpdateGraphics(false);
+  if (castGeneration_ != ui.StructureGeneration()) BuildCastCache();
+  for (const CastCanvas& cc : castCanvases_) {
+    const Camera* camera = cc.canvas->EventCamera();
+    const int overlay = cc.canvas->EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    for (int i = cc.begin; i < cc.end; ++i) {
+      const CastEntry& e = castEntries_[std::size_t(i)];
+      if (e.blocked || !e.graphic->RaycastTarget()) continue;
+      if (!Contains(*e.rect, screenPoint, camera)) continue;
+      bool inside = true;
+      for (int k = 0; k < e.maskCount && inside; ++k)
+        inside = Contains(*castMasks_[std::size_t(castChains_[std::size_t(e.maskBegin + k)])], screenPoint,
+                          camera);
+      if (!inside || !e.graphic->IsRaycastLocationValid(screenPoint, camera)) continue;
+      RaycastResult hit;
+      hit.graphic = const_cast<Graphic*>(e.graphic);
+      hit.object = e.object;
+      hit.canvas = cc.canvas;
+      hit.screenPosition = screenPoint;
+      hit.overlay = overlay;
+      hit.sortingLayerValue = e.sortingLayerValue;
+      hit.sortingOrder = e.sortingOrder;
+      hit.depth = e.depth;
+      results.push_back(hit);
+    }
+  }
+  // Top first; an insertion sort keeps equal keys in canvas order and needs no buffer.
+  auto above = [](const RaycastResult& a, const RaycastResult& b) {
     if (a.overlay != b.overlay) return a.overlay > b.overlay;
     if (a.sortingLayerValue != b.sortingLayerValue) return a.sortingLayerValue > b.sortingLayerValue;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.depth > b.depth;
-  });
+  };
+  for (std::size_t i = 1; i < results.size(); ++i)
+    for (std::size_t j = i; j > 0 && above(results[j], results[j - 1]); --j)
+      std::swap(results[j], results[j - 1]);
 }
 
 bool EventSystem::IsPointOverUI(Vector2 screenPoint) {

@@ -24,6 +24,7 @@
 #include "platform/core/math.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/rect_transform.h"
 
 #include <cstdint>
 #include <vector>
@@ -143,6 +144,28 @@ public:
 
 private:
   void HandleEnterExit(SceneObject* newEnter);
+  void BuildCastCache();
+
+  // What a raycast tests, collected once per structure change: per canvas with a raycaster, its
+  // candidate graphics in drawing order with the masks above them.
+  struct CastEntry {
+    const Graphic* graphic;
+    const RectTransform* rect;
+    SceneObject* object;
+    int maskBegin, maskCount; // into castMasks_
+    int depth;
+    int sortingLayerValue, sortingOrder;
+    bool blocked;
+  };
+  struct CastCanvas {
+    Canvas* canvas;
+    int begin, end; // into castEntries_
+  };
+  std::vector<CastEntry> castEntries_;
+  std::vector<CastCanvas> castCanvases_;
+  std::vector<const RectTransform*> castMasks_;
+  std::vector<int> castChains_;
+  std::uint64_t castGeneration_ = 0;
   World* world_;
   std::uint64_t stageId_ = 0;
   std::vector<RaycastResult> hits_;

@@ -115,7 +115,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 Engine::Rect RectTransform::GetRect() const {
-  if (system_) system_->UpdateLayout();
+  if (system_) system_->EnsureLayout();
   return rect_;
 }
 

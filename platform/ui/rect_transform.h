@@ -14,7 +14,9 @@
 //
 // Moving the Transform directly (a tween of the local position) moves the anchored position with
 // it. When the parent rectangle changes, the element keeps its anchored position. Layout is worked
-// out lazily: reading Rect() or a corner brings every rect transform of the World up to date first.
+// out lazily: reading GetRect() or a corner after a change of these values brings every rect
+// transform of the World up to date first; a reparented element or a new screen size is taken in
+// by the next UI update (UISystem::UpdateLayout, run every frame and by every hit test).
 // Units are the canvas's (pixels of the reference resolution for a scaled canvas). Main thread only.
 
 #include "platform/core/math.h"
@@ -68,6 +70,8 @@ public:
 
   // Whether a local point (element space) lies inside the rectangle.
   bool ContainsLocal(Vector2 local) const { return GetRect().Contains(local); }
+  // The rectangle as of the last layout, without bringing the layout up to date.
+  const Engine::Rect& LastRect() const { return rect_; }
 
   std::unique_ptr<Component> Clone() const override;
   void OnWake() override;

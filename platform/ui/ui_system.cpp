@@ -33,6 +33,7 @@ struct OverlayDrawer {
 } // namespace
 
 UISystem::UISystem(World& world) : world_(&world) {
+  screenSize_ = Screen::OnSizeChanged([this](int, int) { layoutDirty_ = true; });
   // Before the cameras draw (the render system's stage runs at order 0).
   stageId_ = world.AddFrameStage(
       FrameStage::Render, [this](World&) { Update(); }, -100);
@@ -133,17 +134,17 @@ void UISystem::AddRect(RectTransform* rect) {
 void UISystem::RemoveRect(RectTransform* rect) {
   EraseValue(rects_, rect);
   layoutDirty_ = true;
-  structureDirty_ = true;
+  MarkStructureDirty();
 }
 void UISystem::AddCanvas(Canvas* canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
   layoutDirty_ = true;
-  structureDirty_ = true;
+  MarkStructureDirty();
 }
 void UISystem::RemoveCanvas(Canvas* canvas) {
   EraseValue(canvases_, canvas);
   layoutDirty_ = true;
-  structureDirty_ = true;
+  MarkStructureDirty();
 }
 void UISystem::AddText(Text* text) {
   if (std::find(texts_.begin(), texts_.end(), text) == texts_.end()) texts_.push_back(text);
@@ -175,8 +176,11 @@ GlyphAtlas& UISystem::AtlasFor(const std::shared_ptr<Font>& font) {
   return *atlases_.back().atlas;
 }
 
-void UISystem::UpdateLayout() {
+void UISystem::UpdateLayout(bool force) {
   if (updating_) return;
+  const std::uint64_t frame = world_->GetClock().FrameCount();
+  if (!force && !layoutDirty_ && frame == checkedFrame_) return;
+  checkedFrame_ = frame;
   const int w = Screen::Width(), h = Screen::Height();
   if (w != screenW_ || h != screenH_) {
     screenW_ = w;
@@ -189,7 +193,7 @@ void UISystem::UpdateLayout() {
     for (const RectTransform* r : rects_)
       if (r->GetTransform().Parent() != r->parent_) {
         layoutDirty_ = true;
-        structureDirty_ = true;
+        MarkStructureDirty();
         break;
       }
   if (!layoutDirty_) return;
@@ -218,8 +222,8 @@ void UISystem::RebuildGraphics() {
   }
 }
 
-void UISystem::UpdateGraphics() {
-  UpdateLayout();
+void UISystem::UpdateGraphics(bool forceLayoutChecks) {
+  UpdateLayout(forceLayoutChecks);
   if (updating_) return;
   updating_ = true;
   RebuildGraphics();

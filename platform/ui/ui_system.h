@@ -15,6 +15,7 @@
 
 #include "platform/core/signal.h"
 #include "platform/render/material.h"
+#include "platform/render/screen.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,10 +49,11 @@ public:
 
   // Layout, graphic rebuilds and batches, as the frame does it.
   void Update();
-  // Layout only (what reading a rectangle needs).
-  void UpdateLayout();
+  // Layout only. The checks for moved parents and a new screen run once per frame unless forced
+  // (the frame's update forces them; hit tests within a frame share them).
+  void UpdateLayout(bool force = true);
   // Layout and graphic meshes (what hit tests need), no batching.
-  void UpdateGraphics();
+  void UpdateGraphics(bool forceLayoutChecks = true);
 
   // Raised once per font whose glyph texture was grown or rebuilt, after the pass that did it.
   Signal<const Font&>& FontTextureRebuilt() { return fontTextureRebuilt_; }
@@ -81,7 +83,17 @@ public:
   void MarkLayoutDirty() { layoutDirty_ = true; }
   // Something under the canvases changed shape (graphic enabled, group changed, reparented):
   // every canvas re-collects its graphics at the next update.
-  void MarkStructureDirty() { structureDirty_ = true; }
+  void MarkStructureDirty() {
+    structureDirty_ = true;
+    ++structureGeneration_;
+  }
+  // Changes whenever the structure is marked dirty (hit-test caches follow it).
+  std::uint64_t StructureGeneration() const { return structureGeneration_; }
+  // Lays out only when something marked the layout dirty (what reading a rectangle does; the
+  // per-frame checks for moved parents and a resized screen run in UpdateLayout).
+  void EnsureLayout() {
+    if (layoutDirty_) UpdateLayout();
+  }
   void MarkGraphicDirty(Graphic* graphic);
   void ForgetGraphic(Graphic* graphic);
   // Screen size or scale factor changed: canvases re-lay out.
@@ -120,9 +132,12 @@ private:
   std::unordered_map<MaterialKey, MaterialEntry, MaterialKeyHash> materials_;
   Signal<const Font&> fontTextureRebuilt_;
   std::uint64_t layoutGeneration_ = 1;
+  std::uint64_t structureGeneration_ = 1;
+  Screen::Connection screenSize_;
   std::uint64_t stageId_ = 0;
   std::uint64_t overlayId_ = 0;
   int screenW_ = 0, screenH_ = 0;
+  std::uint64_t checkedFrame_ = ~std::uint64_t(0);
   bool layoutDirty_ = true;
   bool structureDirty_ = true;
   bool updating_ = false;
