@@ -60,6 +60,7 @@ UISystem::UISystem(World& world) : world_(&world) {
           const Matrix4x4& placement = c->GetTransform().LocalToWorldMatrix();
           for (const CanvasBatch& b : c->Batches()) {
             DrawItem item;
+            item.renderer = c->GetObject().GetComponent<CanvasMeshRenderer>();
             item.mesh = &c->BatchMesh();
             item.subMesh = b.subMesh;
             item.material = b.material.get();

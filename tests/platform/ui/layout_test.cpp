@@ -98,6 +98,7 @@ TEST_F(UiTest, ReparentingLaysTheElementOutInItsNewParent) {
   RectTransform& child = MakeRect(a.GetTransform(), "Child", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   EXPECT_EQ(WorldRect(child), Engine::Rect(0, 0, 100, 100));
   child.GetTransform().SetParent(&canvas.GetTransform(), false);
+  Ui().UpdateLayout();
   EXPECT_EQ(WorldRect(child), Engine::Rect(0, 0, 1080, 1920));
 }
 
