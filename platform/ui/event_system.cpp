@@ -26,9 +26,9 @@ template <class T, class F> void Send(SceneObject* object, F&& call) {
 
 // Whether a screen point lies in a rectangle (edges included). Overlay rectangles that are not
 // rotated are tested in screen space directly; the others through the ray into their plane.
-bool Contains(const RectTransform& rt, Vector2 p, const Camera* camera) {
+bool Contains(const Transform& t, const RectTransform& rt, Vector2 p, const Camera* camera) {
   if (!camera) {
-    const Matrix4x4& m = rt.GetTransform().LocalToWorldMatrix();
+    const Matrix4x4& m = t.LocalToWorldMatrix();
     if (m.m[0][1] == 0.0f && m.m[1][0] == 0.0f && m.m[0][2] == 0.0f && m.m[1][2] == 0.0f) {
       const Engine::Rect& r = rt.LastRect();
       float x0 = m.m[0][0] * r.XMin() + m.m[3][0], x1 = m.m[0][0] * r.XMax() + m.m[3][0];
@@ -107,13 +107,15 @@ void EventSystem::BuildCastCache() {
     if (!canvas->IsActiveAndEnabled()) continue;
     const auto* caster = canvas->GetObject().GetComponent<GraphicRaycaster>();
     if (!caster || !caster->IsActiveAndEnabled()) continue;
-    CastCanvas cc{canvas, int(castEntries_.size()), 0};
+    CastCanvas cc{canvas, int(castEntries_.size()), 0,
+                  canvas->EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay};
     CacheBuilder b{castMasks_, {}, chains};
     const SceneObject* parent = canvas->GetObject().ParentObject();
     const bool blocked = parent && !CanvasGroup::GroupsBlockRaycasts(*parent);
     b.Walk(canvas->GetTransform(), blocked, true, [&](const Graphic& g, SceneObject& o, bool blk, int depth) {
       CastEntry e{};
       e.graphic = &g;
+      e.transform = &g.GetTransform();
       e.rect = g.GetRectTransform();
       e.object = &o;
       e.maskBegin = int(chains.size());
@@ -125,7 +127,7 @@ void EventSystem::BuildCastCache() {
         e.sortingOrder = own->EffectiveSortingOrder();
       }
       e.blocked = blk;
-      if (e.rect) castEntries_.push_back(e);
+      if (e.rect && g.RaycastTarget() && !blk) castEntries_.push_back(e);
     });
     cc.end = int(castEntries_.size());
     castCanvases_.push_back(cc);
@@ -140,16 +142,15 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& re
   ui.UpdateGraphics(false);
   if (castGeneration_ != ui.StructureGeneration()) BuildCastCache();
   for (const CastCanvas& cc : castCanvases_) {
-    const Camera* camera = cc.canvas->EventCamera();
-    const int overlay = cc.canvas->EffectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    const Camera* camera = cc.overlay ? nullptr : cc.canvas->EventCamera();
+    const int overlay = cc.overlay ? 1 : 0;
     for (int i = cc.begin; i < cc.end; ++i) {
       const CastEntry& e = castEntries_[std::size_t(i)];
-      if (e.blocked || !e.graphic->RaycastTarget()) continue;
-      if (!Contains(*e.rect, screenPoint, camera)) continue;
+      if (!Contains(*e.transform, *e.rect, screenPoint, camera)) continue;
       bool inside = true;
       for (int k = 0; k < e.maskCount && inside; ++k)
-        inside = Contains(*castMasks_[std::size_t(castChains_[std::size_t(e.maskBegin + k)])], screenPoint,
-                          camera);
+        if (const RectTransform* m = castMasks_[std::size_t(castChains_[std::size_t(e.maskBegin + k)])])
+          inside = Contains(m->GetTransform(), *m, screenPoint, camera);
       if (!inside || !e.graphic->IsRaycastLocationValid(screenPoint, camera)) continue;
       RaycastResult hit;
       hit.graphic = const_cast<Graphic*>(e.graphic);

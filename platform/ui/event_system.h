@@ -149,6 +149,7 @@ private:
   // What a raycast tests, collected once per structure change: per canvas with a raycaster, its
   // candidate graphics in drawing order with the masks above them.
   struct CastEntry {
+    const Transform* transform;
     const Graphic* graphic;
     const RectTransform* rect;
     SceneObject* object;
@@ -160,6 +161,7 @@ private:
   struct CastCanvas {
     Canvas* canvas;
     int begin, end; // into castEntries_
+    bool overlay;
   };
   std::vector<CastEntry> castEntries_;
   std::vector<CastCanvas> castCanvases_;

@@ -77,6 +77,13 @@ void Graphic::SetMaterial(std::shared_ptr<Material> material) {
 
 bool Graphic::IsRaycastLocationValid(Vector2, const Camera*) const { return true; }
 
+void Graphic::SetRaycastTarget(bool on) {
+  if (on == raycastTarget_) return;
+  raycastTarget_ = on;
+  // Hit tests keep the list of targets per structure.
+  if (system_) system_->MarkStructureDirty();
+}
+
 RectTransform* Graphic::GetRectTransform() const { return GetObject().GetComponent<RectTransform>(); }
 Canvas* Graphic::GetCanvas() const { return GetObject().GetComponentInParent<Canvas>(true); }
 

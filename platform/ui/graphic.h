@@ -94,7 +94,7 @@ public:
   virtual std::shared_ptr<Texture> MainTextureShared() const { return nullptr; }
 
   bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+  void SetRaycastTarget(bool on);
   // The per-graphic hit filter, asked after the rectangle test: whether a hit at this screen point
   // counts. camera is the canvas's event camera (null for overlays). Every point by default.
   virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* camera) const;
