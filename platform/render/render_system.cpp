@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include "platform/render/mesh.h"
+#include "platform/render/overlay.h"
 #include "platform/render/registry.h"
 #include "platform/render/screen.h"
 #include "platform/render/sorting_layer.h"
@@ -162,6 +163,7 @@ void RenderSystem::Render() {
     pass.lights = lights_;
     backend_->DrawPass(pass);
   }
+  if (RenderOverlays* overlays = world_->FindService<RenderOverlays>()) overlays->Draw(*backend_, info);
   backend_->EndFrame();
 }
 

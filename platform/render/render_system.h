@@ -13,6 +13,8 @@
 // order; then opaque draws front to back and transparent ones (queue above 2500) back to front;
 // the rest in the order the renderers were enabled and their materials listed.
 //
+// After the last camera the World's RenderOverlays (overlay.h) draw on top (screen-space UI).
+//
 // Nothing here allocates once its buffers have grown to the scene's size. Main thread only.
 
 #include "platform/render/render_backend.h"

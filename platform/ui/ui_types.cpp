@@ -1,0 +1,103 @@
+// Data bindings of the toolkit's components.
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_atlas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui.h"
+
+#include "platform/render/camera.h"
+#include "platform/render/gl/image_assets.h"
+#include "platform/shapes/engine_types.h"
+
+namespace Engine::UI {
+
+PARKLINE_REGISTER_COMPONENT(RectTransform, "RectTransform", Engine::Component) {
+  type.Property("anchorMin", &RectTransform::AnchorMin, &RectTransform::SetAnchorMin);
+  type.Property("anchorMax", &RectTransform::AnchorMax, &RectTransform::SetAnchorMax);
+  type.Property("pivot", &RectTransform::Pivot, &RectTransform::SetPivot);
+  type.Property("anchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition);
+  type.Property("sizeDelta", &RectTransform::SizeDelta, &RectTransform::SetSizeDelta);
+}
+
+PARKLINE_REGISTER_COMPONENT(Canvas, "Canvas", Engine::Component) {
+  type.Property("renderMode", &Canvas::GetRenderMode, &Canvas::SetRenderMode);
+  type.Property("worldCamera", &Canvas::WorldCamera, &Canvas::SetWorldCamera);
+  type.Property("planeDistance", &Canvas::PlaneDistance, &Canvas::SetPlaneDistance);
+  type.Property("overrideSorting", &Canvas::OverrideSorting, &Canvas::SetOverrideSorting);
+  type.Property("sortingLayerName", &Canvas::SortingLayerName,
+                [](Canvas& c, const std::string& name) { c.SetSortingLayerName(name); });
+  type.Property("sortingOrder", &Canvas::SortingOrder, &Canvas::SetSortingOrder);
+}
+
+PARKLINE_REGISTER_COMPONENT(CanvasScaler, "CanvasScaler", Engine::Component) {}
+
+PARKLINE_REGISTER_COMPONENT(CanvasGroup, "CanvasGroup", Engine::Component) {
+  type.Property("alpha", &CanvasGroup::Alpha, &CanvasGroup::SetAlpha);
+  type.Property("interactable", &CanvasGroup::Interactable, &CanvasGroup::SetInteractable);
+  type.Property("blocksRaycasts", &CanvasGroup::BlocksRaycasts, &CanvasGroup::SetBlocksRaycasts);
+  type.Property("ignoreParentGroups", &CanvasGroup::IgnoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
+}
+
+PARKLINE_REGISTER_COMPONENT(GraphicRaycaster, "GraphicRaycaster", Engine::Component) {}
+
+PARKLINE_REGISTER_COMPONENT(Graphic, "Graphic", Engine::Component) {
+  type.Property("color", &Graphic::GetColor, &Graphic::SetColor);
+  type.Property("raycastTarget", &Graphic::RaycastTarget, &Graphic::SetRaycastTarget);
+}
+
+PARKLINE_REGISTER_COMPONENT(Image, "Image", Graphic) {
+  type.Property("sprite", &Image::GetSprite, &Image::SetSprite);
+  type.Property("atlas", &Image::Atlas, &Image::SetAtlas);
+  type.Property("spriteName", &Image::SpriteName, &Image::SetSpriteName);
+  type.Property("type", &Image::Type, &Image::SetType);
+  type.Property("fillMethod", &Image::GetFillMethod, &Image::SetFillMethod);
+  type.Property("fillOrigin", &Image::FillOrigin, &Image::SetFillOrigin);
+  type.Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount);
+  type.Property("fillClockwise", &Image::FillClockwise, &Image::SetFillClockwise);
+  type.Property("fillCenter", &Image::FillCenter, &Image::SetFillCenter);
+  type.Property("preserveAspect", &Image::PreserveAspect, &Image::SetPreserveAspect);
+}
+
+PARKLINE_REGISTER_COMPONENT(RawImage, "RawImage", Graphic) {
+  type.Property(
+      "texture", [](const RawImage& r) { return std::dynamic_pointer_cast<Texture2D>(r.GetTexture()); },
+      [](RawImage& r, std::shared_ptr<Texture2D> t) { r.SetTexture(std::move(t)); });
+  type.Property(
+      "uvRect",
+      [](const RawImage& r) {
+        const Rect u = r.UVRect();
+        return Vector4(u.x, u.y, u.width, u.height);
+      },
+      [](RawImage& r, Vector4 v) { r.SetUVRect(Rect(v.x, v.y, v.z, v.w)); });
+  type.Property("sourceCamera", &RawImage::SourceCamera, &RawImage::SetSourceCamera);
+}
+
+PARKLINE_REGISTER_COMPONENT(Text, "Text", Graphic) {
+  type.Property("text", &Text::GetText, [](Text& t, const std::string& s) { t.SetText(s); });
+  type.Property("font", &Text::GetFont, &Text::SetFont);
+  type.Property("fontSize", &Text::FontSize, &Text::SetFontSize);
+  type.Property("fontStyle", &Text::GetFontStyle, &Text::SetFontStyle);
+  type.Property("lineSpacing", &Text::LineSpacing, &Text::SetLineSpacing);
+  type.Property("alignment", &Text::Alignment, &Text::SetAlignment);
+  type.Property("horizontalOverflow", &Text::HorizontalOverflow, &Text::SetHorizontalOverflow);
+  type.Property("verticalOverflow", &Text::VerticalOverflow, &Text::SetVerticalOverflow);
+  type.Property("supportRichText", &Text::SupportRichText, &Text::SetSupportRichText);
+  type.Property("maxVisibleCharacters", &Text::MaxVisibleCharacters, &Text::SetMaxVisibleCharacters);
+}
+
+PARKLINE_REGISTER_COMPONENT(RectMask2D, "RectMask2D", Engine::Component) {}
+
+PARKLINE_REGISTER_COMPONENT(Mask, "Mask", Engine::Component) {
+  type.Property("showMaskGraphic", &Mask::ShowMaskGraphic, &Mask::SetShowMaskGraphic);
+}
+
+void RegisterTypes() {
+  Reflection::RegisterAll<RectTransform, Canvas, CanvasScaler, CanvasGroup, GraphicRaycaster, Graphic, Image,
+                          RawImage, Text, RectMask2D, Mask>();
+  RegisterFontLoader();
+  RegisterSpriteAtlasLoader();
+}
+
+} // namespace Engine::UI
