@@ -1,0 +1,2 @@
+def design(n, seed):
+    raise NotImplementedError
