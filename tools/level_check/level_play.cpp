@@ -100,12 +100,6 @@ LevelPlay::LevelPlay(std::filesystem::path assets) : state_(std::make_unique<Sta
   Engine::Screen::SetSize(1080, 1920);
   Engine::Assets::SetRoot(assets);
   Engine::Storage::SetAssetsRoot(assets.string());
-  Engine::WorldSettings settings;
-  settings.headless = true;
-  state_->world = std::make_unique<Engine::World>(settings);
-  Engine::World::SetCurrent(state_->world.get());
-  Engine::Assets::RegisterSceneFiles(state_->world->Scenes());
-  state_->input = std::make_unique<Engine::InputSystem>(*state_->world, state_->injector);
   Game::Seams::Hooks hooks;
   hooks.showGamePassDialog = [this] { ++state_->wins; };
   hooks.nowCarIndex = [] { return 1; };
@@ -120,6 +114,15 @@ LevelPlay::~LevelPlay() {
 }
 
 bool LevelPlay::Load(const std::string& scene) {
+  // A fresh World for every play, as a player gets it: no clock, physics or tween state carried over.
+  state_->input.reset();
+  state_->world.reset();
+  Engine::WorldSettings settings;
+  settings.headless = true;
+  state_->world = std::make_unique<Engine::World>(settings);
+  Engine::World::SetCurrent(state_->world.get());
+  Engine::Assets::RegisterSceneFiles(state_->world->Scenes());
+  state_->input = std::make_unique<Engine::InputSystem>(*state_->world, state_->injector);
   state_->log.Clear();
   state_->wins = 0;
   if (!state_->world->Scenes().LoadScene(scene)) return false;
@@ -139,7 +142,7 @@ void LevelPlay::Draw(const Route& route) {
   state_->Step();
   for (const Engine::Vector3& p : route.points) {
     state_->injector.PointerMove(state_->ScreenOf(p));
-    state_->Step();
+    state_->Step(framesPerPoint_);
   }
   state_->injector.PointerUp();
   state_->Step();
@@ -150,6 +153,10 @@ Outcome LevelPlay::Drive() {
   for (int i = 0; i < MaxDriveFrames && state_->wins == 0 && manager->state != Game::GameState::End; ++i)
     state_->Step();
   complaints_.clear();
+  crashed_.clear();
+  for (const auto& car : manager->carBases)
+    if (car && car->state == Game::Car::CarState::Crash)
+      crashed_ += (crashed_.empty() ? "" : ",") + car->Name();
   for (const auto& line : state_->log.Lines())
     if (line.Level == Engine::LogLevel::Error || line.Level == Engine::LogLevel::Exception)
       complaints_ += line.Message + "\n";

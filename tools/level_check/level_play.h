@@ -26,18 +26,23 @@ const char* OutcomeName(Outcome outcome);
 
 class LevelPlay {
 public:
+  // One at a time: it installs the game's seams and makes its World the current one.
   explicit LevelPlay(std::filesystem::path assets);
   ~LevelPlay();
   LevelPlay(const LevelPlay&) = delete;
   LevelPlay& operator=(const LevelPlay&) = delete;
 
+  // How long the finger rests on each point of a drag (a slow hand lets the cars launched before
+  // drive further while the next route is drawn); 1 frame unless set.
+  void SetFramesPerPoint(int frames) { framesPerPoint_ = frames; }
   // Loads the level fresh and draws the routes in turn.
   Outcome Play(const std::string& scene, const std::vector<Route>& routes);
   // Loads the level fresh and drags every ordinary car straight onto its own spot, in the order the
   // cars registered; forklifts stay where they stand.
   Outcome PlayNaive(const std::string& scene);
-  // Error lines logged during the last play.
+  // Error lines logged during the last play, and the cars that crashed in it.
   const std::string& Complaints() const { return complaints_; }
+  const std::string& Crashed() const { return crashed_; }
 
 private:
   struct State;
@@ -46,6 +51,8 @@ private:
   Outcome Drive();
   std::unique_ptr<State> state_;
   std::string complaints_;
+  std::string crashed_;
+  int framesPerPoint_ = 1;
 };
 
 } // namespace LevelCheck

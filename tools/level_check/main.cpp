@@ -1,7 +1,8 @@
 // level_check ASSETS FIRST [LAST]: plays levels FIRST..LAST of the asset folder headless, the stored
-// solution and the naive play (every ordinary car dragged straight onto its spot), and prints one
-// line per level: "Level_N solution=won naive=crashed". Exit code 1 when a solution does not win
-// or, from level 3 on, a naive play wins.
+// solution (drawn quickly, then slowly: four frames on each point) and the naive play (every
+// ordinary car dragged straight onto its spot), and prints one line per level:
+// "Level_N solution=won slow=won naive=crashed". Exit code 1 when a solution does not win or, from
+// level 3 on, a naive play wins.
 
 #include "tools/level_check/level_play.h"
 
@@ -24,13 +25,27 @@ int main(int argc, char** argv) {
     std::string why;
     const auto routes = LevelCheck::ReadSolution(assets / "Solutions" / (scene + ".json"), &why);
     LevelCheck::Outcome solved = LevelCheck::Outcome::NoLevel;
-    if (routes) solved = play.Play(scene, *routes);
+    LevelCheck::Outcome slow = LevelCheck::Outcome::NoLevel;
+    std::string crashed;
+    if (routes) {
+      play.SetFramesPerPoint(1);
+      solved = play.Play(scene, *routes);
+      crashed = play.Crashed();
+    }
     const std::string complaints = play.Complaints();
+    if (routes) {
+      play.SetFramesPerPoint(4);
+      slow = play.Play(scene, *routes);
+      if (crashed.empty()) crashed = play.Crashed();
+      play.SetFramesPerPoint(1);
+    }
     const LevelCheck::Outcome naive = play.PlayNaive(scene);
-    const bool good = solved == LevelCheck::Outcome::Won && (level < 3 || naive != LevelCheck::Outcome::Won);
+    const bool good = solved == LevelCheck::Outcome::Won && slow == LevelCheck::Outcome::Won &&
+                      (level < 3 || naive != LevelCheck::Outcome::Won);
     ok = ok && good;
-    std::printf("%s solution=%s naive=%s%s\n", scene.c_str(), LevelCheck::OutcomeName(solved),
-                LevelCheck::OutcomeName(naive), good ? "" : " FAIL");
+    std::printf("%s solution=%s slow=%s naive=%s%s%s\n", scene.c_str(), LevelCheck::OutcomeName(solved),
+                LevelCheck::OutcomeName(slow), LevelCheck::OutcomeName(naive), good ? "" : " FAIL",
+                crashed.empty() ? "" : (" crashed: " + crashed).c_str());
     if (!routes) std::printf("  %s\n", why.c_str());
     if (!complaints.empty()) std::printf("  %s", complaints.c_str());
     std::fflush(stdout);

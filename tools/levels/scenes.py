@@ -4,7 +4,8 @@ walls, props, obstacles, the camera and the manager) and the stored solution.
 A definition is a dict:
   board     (half width, half depth) inside the walls; default (5.6, 10)
   cars      [(letter, (x, z), yaw)], letter R B G Y, or F for a forklift; named RedCar, RedCar2, ...
-  spots     [(letter, (x, z), yaw)]: the n-th car of a colour takes the n-th spot of that colour
+  spots     [(letter, (x, z), yaw)]: the n-th car of a colour takes the n-th spot of that colour;
+            or [(letter, (x, z), yaw, car name)] for every spot
   walls     [((x, z), (width, depth))] inside the board
   props     [(kind, (x, z), options)]: coin, key, speedup, fly, changepark, fixed (size, yaw),
             move, limit (width, yaw), stab (width, yaw), button (gate: (x, z), gate_size),
@@ -58,10 +59,15 @@ def spots_of_cars(level):
     """The spot of each car (or None), in car order."""
     left = list(level.get("spots", []))
     out = []
-    for letter, _, _ in level["cars"]:
-        match = next((s for s in left if s[0] == letter), None)
+    for (letter, _, _), name in zip(level["cars"], car_names(level["cars"])):
+        named = [s for s in left if len(s) > 3]
+        if named:
+            match = next((s for s in named if s[3] == name), None)
+        else:
+            match = next((s for s in left if s[0] == letter), None)
         if match:
             left.remove(match)
+            match = match[:3]
         out.append(match)
     if left:
         raise ValueError(f"spots without a car: {left}")
@@ -199,6 +205,10 @@ def drag_to_point(car, car_yaw, corners, radius):
     return points
 
 
+def near(a, b):
+    return abs(a[0] - b[0]) < 1e-3 and abs(a[1] - b[1]) < 1e-3
+
+
 def solution_routes(level):
     names = car_names(level["cars"])
     spots = spots_of_cars(level)
@@ -206,12 +216,14 @@ def solution_routes(level):
     out = []
     for name, corners, radius in level["solution"]:
         (letter, car, car_yaw), spot = by_name[name]
-        if tuple(corners[0]) != tuple(car):
+        if not near(corners[0], car):
             raise ValueError(f"route of {name} must start at the car")
+        corners = [tuple(car)] + list(corners[1:])
         if spot:
             _, at, yaw = spot
-            if tuple(corners[-1]) != tuple(at):
+            if not near(corners[-1], at):
                 raise ValueError(f"route of {name} must end on its spot")
+            corners[-1] = tuple(at)
             points = routes.drag_points(car, car_yaw, CAR_HALF, at, yaw, SPOT_HALF, corners, radius)
         else:
             points = drag_to_point(car, car_yaw, corners, radius)
