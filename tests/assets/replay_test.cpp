@@ -74,8 +74,9 @@ TEST_P(LevelReplay, TheStoredSolutionWins) {
   EXPECT_EQ(Complaints(), "");
 }
 
+// The first ten levels; levels_test.cpp replays every later one once.
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay,
-                         ::testing::Combine(::testing::ValuesIn(ShippedLevels()), ::testing::Values(1, 4)),
+                         ::testing::Combine(::testing::Range(1, 11), ::testing::Values(1, 4)),
                          [](const auto& info) {
                            return LevelName(std::get<0>(info.param)) + "_" +
                                   std::to_string(std::get<1>(info.param)) + "FramesPerPoint";
