@@ -13,11 +13,11 @@ straight route of the lane's car (what a new player draws first) runs into somet
   button    a gate closes the lane; it is down only while the forklift stands on its button.
   columns   a trigger on the straight route raises columns across the lane further up; the
             route goes round the trigger.                                   (wide lanes only)
-  fly       a low wall closes the lane; a fly pad beside the straight route throws the car over
-            it.                                                             (wide lanes only)
   trap      a change-park pad on the straight route moves every spot; the route goes round it.
                                                                             (wide lanes only)
-Coins, keys and speed-ups lie on the winning routes (a speed-up only where one car drives).
+Coins, keys, speed-ups and fly pads lie on the winning routes (a speed-up only where one car
+drives; a fly pad in the gap of a weave: a hop lasts too short to carry a car over a wall).
+A wide lane takes half the board: the other half holds one or two narrow lanes.
 
 Mechanics come in one at a time, each with an easy level, then mix; the car count grows from 2
 to 8. Every level is different (the generator refuses repeats); each design is then checked in
@@ -34,9 +34,11 @@ INTRODUCED = [
     (11, "zig"), (13, "coins"), (15, "barrier"), (17, "keys"), (19, "speedup"), (21, "fork"),
     (23, "button"), (25, "columns"), (27, "fly"), (29, "trap"), (31, "spikes"), (33, "cones"),
 ]
-WIDE_ONLY = {"columns", "fly", "trap"}
+WIDE_ONLY = {"columns", "trap"}
 FORK_KINDS = {"fork", "cones", "spikes", "button"}
-LANE_KINDS = ["zig", "barrier", "fork", "button", "columns", "fly", "trap", "spikes", "cones"]
+LANE_KINDS = ["zig", "barrier", "fork", "button", "columns", "trap", "spikes", "cones"]
+# The forklift and the car beside it need more room than a quarter of the board.
+NOT_NARROW = WIDE_ONLY | {"button"}
 
 
 def known(n):
@@ -71,6 +73,7 @@ def zig_lane(rng, lane, level, queue, barrier, extras):
         walls_z = rng.choice([[-1.5, 3.0], [0.0], [-2.0, 2.5]])
     side = rng.choice([-1, 1])
     corners = []
+    gaps = []
     for i, z in enumerate(walls_z):
         s = side if i % 2 == 0 else -side
         x_route = c + s * offset
@@ -84,6 +87,7 @@ def zig_lane(rng, lane, level, queue, barrier, extras):
         else:
             level["walls"].append(((round(inner - s * piece_w / 2, 3), z), (round(piece_w, 3), 0.4)))
         corners += [(c, z - 3.2), (x_route, z - 1.8), (x_route, z + 1.8), (c, z + 3.2)]
+        gaps.append((x_route, z))
     letters = [rng.choice(LETTERS) for _ in cars]
     names = []
     for (x, z), spot, letter in zip(cars, spots, letters):
@@ -94,6 +98,9 @@ def zig_lane(rng, lane, level, queue, barrier, extras):
     if queue:
         level["solution"].append((names[1], [cars[1]] + corners + [spots[1]], 0.8))
     pickups(rng, level, corners, extras, speed_ok=not queue)
+    if "fly" in extras and (len(extras) == 1 or rng.random() < 0.5):
+        x, z = rng.choice(gaps)
+        level["props"].append(("fly", (round(x, 3), z), {}))
 
 
 def fork_lane(rng, lane, level, kind, extras):
@@ -146,17 +153,10 @@ def wide_lane(rng, lane, level, kind, extras):
         level["props"].append(("columns", (c, trigger_z), {"trigger": (1.0, 1.0), "posts": posts}))
         corners = [car, (c, trigger_z - 2.6), (swing, trigger_z - 0.6), (swing, trigger_z + 0.8),
                    (c, trigger_z + 3.0), spot]
-    elif kind == "trap":
+    else:  # trap
         pad_z = rng.choice([-1.0, 0.0, 1.0])
         level["props"].append(("changepark", (c, pad_z), {}))
         corners = [car, (c, pad_z - 3.0), (swing, pad_z - 1.2), (swing, pad_z + 1.2), (c, pad_z + 3.0), spot]
-    else:  # fly
-        pad_x = c + side * min(1.6, w / 2 - 0.9)
-        pad_z = -1.5
-        # Close after the pad: the car is still high when its tail passes over the wall.
-        level["walls"].append(((c, -0.2), (round(w, 3), 0.4)))
-        level["props"].append(("fly", (pad_x, pad_z), {}))
-        corners = [car, (c, -4.6), (pad_x, -2.8), (pad_x, 2.2), (c, 4.4), spot]
     level["solution"].append((name, corners, 0.8))
     pickups(rng, level, corners[1:-1], extras, speed_ok=False)
 
@@ -177,15 +177,25 @@ def pickups(rng, level, corners, extras, speed_ok, on_line=False):
     for kind in ("coins", "keys", "speedup"):
         if kind not in extras or (kind == "speedup" and not speed_ok):
             continue
-        if rng.random() < (0.8 if kind == "coins" else 0.35):
+        # Sure in the levels that bring the pickup in (it is the only extra then).
+        if len(extras) == 1 or rng.random() < (0.8 if kind == "coins" else 0.35):
             p = rng.choice(points)
             prop = {"coins": "coin", "keys": "key", "speedup": "speedup"}[kind]
             level["props"].append((prop, (round(p[0], 3), p[1]), {}))
 
 
-def lanes_for(count):
-    step = 2 * HALF_X / count
-    return [Lane(round(-HALF_X + i * step, 3), round(-HALF_X + (i + 1) * step, 3)) for i in range(count)]
+def lanes_for(count, wide_at=None):
+    """count lanes side by side; with wide_at (of three lanes), that one takes half the board."""
+    if wide_at is None:
+        widths = [2 * HALF_X / count] * count
+    else:
+        widths = [HALF_X / 2] * count
+        widths[wide_at] = HALF_X
+    out, x = [], -HALF_X
+    for w in widths:
+        out.append(Lane(round(x, 3), round(x + w, 3)))
+        x += w
+    return out
 
 
 def plan(n, rng):
@@ -200,36 +210,43 @@ def plan(n, rng):
         first = newest if newest in LANE_KINDS else "zig"
         kinds = [(first, False), ("zig", False)]
         rng.shuffle(kinds)
-        return kinds, [newest] if newest not in LANE_KINDS else [], 2
+        return kinds, [newest] if newest not in LANE_KINDS else [], (2, None)
     # Otherwise lanes until the cars add up to the target.
-    for _ in range(200):
+    for _ in range(400):
         lanes = rng.choice([2, 3, 4] if target >= 4 else [2, 3])
         if target > lanes * 2:
             lanes = 4
         kinds = []
         cars = 0
+        wide_at = None
         for i in range(lanes):
-            options = [k for k in lane_kinds if lanes <= 2 or k not in WIDE_ONLY]
+            if lanes == 2 or (lanes == 3 and wide_at is None):
+                options = lane_kinds
+            else:
+                options = [k for k in lane_kinds if k not in NOT_NARROW]
             # The newest mechanic shows up in the levels right after its introduction.
             kind = newest if newest in options and i == 0 and n < 40 else rng.choice(options)
+            if lanes == 3 and kind in NOT_NARROW:
+                wide_at = i
             queue = kind in ("zig", "barrier") and rng.random() < 0.5
             kinds.append((kind, queue))
             cars += 2 if queue else 1
         forks = sum(1 for k, _ in kinds if k in FORK_KINDS)
         if cars == target and forks <= 2:
-            rng.shuffle(kinds)
-            return kinds, extras, lanes
+            if wide_at is None:
+                rng.shuffle(kinds)
+            return kinds, extras, (lanes, wide_at)
     # No mix adds up: plain weaving lanes.
     lanes = max(2, (target + 1) // 2)
     kinds = [("zig", i < target - lanes) for i in range(lanes)]
-    return kinds, extras, lanes
+    return kinds, extras, (lanes, None)
 
 
 def design(n, seed):
     rng = random.Random(n * 7919 + seed * 104729)
-    kinds, extras, lane_count = plan(n, rng)
+    kinds, extras, (lane_count, wide_at) = plan(n, rng)
     level = {"cars": [], "spots": [], "walls": [], "props": [], "solution": []}
-    for lane, (kind, queue) in zip(lanes_for(lane_count), kinds):
+    for lane, (kind, queue) in zip(lanes_for(lane_count, wide_at), kinds):
         if kind in ("zig", "barrier"):
             zig_lane(rng, lane, level, queue, kind == "barrier", extras)
         elif kind in ("fork", "cones", "spikes"):
