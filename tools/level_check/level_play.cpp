@@ -129,6 +129,7 @@ bool LevelPlay::Load(const std::string& scene) {
   state_->Step();
   Game::GameManager* manager = Game::GameManager::Ins();
   state_->camera = manager ? manager->gameCamera.Get() : nullptr;
+  state_->Step(afterLoad_);
   return state_->camera != nullptr;
 }
 
@@ -145,7 +146,7 @@ void LevelPlay::Draw(const Route& route) {
     state_->Step(framesPerPoint_);
   }
   state_->injector.PointerUp();
-  state_->Step();
+  state_->Step(1 + betweenRoutes_);
 }
 
 Outcome LevelPlay::Drive() {

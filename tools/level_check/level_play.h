@@ -35,6 +35,8 @@ public:
   // How long the finger rests on each point of a drag (a slow hand lets the cars launched before
   // drive further while the next route is drawn); 1 frame unless set.
   void SetFramesPerPoint(int frames) { framesPerPoint_ = frames; }
+  // Quiet frames after the level loads and between one route's release and the next press.
+  void SetPauses(int afterLoad, int betweenRoutes) { afterLoad_ = afterLoad, betweenRoutes_ = betweenRoutes; }
   // Loads the level fresh and draws the routes in turn.
   Outcome Play(const std::string& scene, const std::vector<Route>& routes);
   // Loads the level fresh and drags every ordinary car straight onto its own spot, in the order the
@@ -53,6 +55,8 @@ private:
   std::string complaints_;
   std::string crashed_;
   int framesPerPoint_ = 1;
+  int afterLoad_ = 0;
+  int betweenRoutes_ = 0;
 };
 
 } // namespace LevelCheck

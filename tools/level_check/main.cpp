@@ -1,5 +1,5 @@
 // level_check ASSETS FIRST [LAST]: plays levels FIRST..LAST of the asset folder headless, the stored
-// solution (drawn quickly, then slowly: four frames on each point) and the naive play (every
+// solution (drawn quickly, then at other rhythms: slowly, with pauses) and the naive play (every
 // ordinary car dragged straight onto its spot), and prints one line per level:
 // "Level_N solution=won slow=won naive=crashed". Exit code 1 when a solution does not win or, from
 // level 3 on, a naive play wins.
@@ -38,6 +38,20 @@ int main(int argc, char** argv) {
       slow = play.Play(scene, *routes);
       if (crashed.empty()) crashed = play.Crashed();
       play.SetFramesPerPoint(1);
+      // Other hands: the game's own autoplay (the level settles for 10 frames, two quiet frames
+      // between routes), and an uneven one; a design that only wins at one rhythm is too tight.
+      struct Hand {
+        int framesPerPoint, afterLoad, betweenRoutes;
+      };
+      for (const Hand hand : {Hand{1, 10, 2}, Hand{2, 7, 3}, Hand{3, 1, 5}}) {
+        play.SetFramesPerPoint(hand.framesPerPoint);
+        play.SetPauses(hand.afterLoad, hand.betweenRoutes);
+        const LevelCheck::Outcome other = play.Play(scene, *routes);
+        if (crashed.empty()) crashed = play.Crashed();
+        if (slow == LevelCheck::Outcome::Won) slow = other;
+      }
+      play.SetFramesPerPoint(1);
+      play.SetPauses(0, 0);
     }
     const LevelCheck::Outcome naive = play.PlayNaive(scene);
     const bool good = solved == LevelCheck::Outcome::Won && slow == LevelCheck::Outcome::Won &&

@@ -71,6 +71,8 @@ def zig_lane(rng, lane, level, queue, barrier, extras):
         cars = [(c, rng.choice([-6.5, -7.0, -7.5]))]
         spots = [(c, rng.choice([7.0, 7.5]))]
         walls_z = rng.choice([[-1.5, 3.0], [0.0], [-2.0, 2.5]])
+        if extras == ["fly"]:
+            walls_z = [-2.0, 2.5]  # the level that brings fly pads in: a gap far from the spot
     side = rng.choice([-1, 1])
     corners = []
     gaps = []
@@ -98,8 +100,11 @@ def zig_lane(rng, lane, level, queue, barrier, extras):
     if queue:
         level["solution"].append((names[1], [cars[1]] + corners + [spots[1]], 0.8))
     pickups(rng, level, corners, extras, speed_ok=not queue)
-    if "fly" in extras and (len(extras) == 1 or rng.random() < 0.5):
-        x, z = rng.choice(gaps)
+    # A car must be down again when it reaches its spot, or it flies over the spot's trigger: only
+    # gaps well before the spot, and only where one car drives.
+    low = [g for g in gaps if g[1] <= -1.5]
+    if "fly" in extras and not queue and low and (len(extras) == 1 or rng.random() < 0.8):
+        x, z = rng.choice(low)
         level["props"].append(("fly", (round(x, 3), z), {}))
 
 
@@ -117,6 +122,7 @@ def fork_lane(rng, lane, level, kind, extras):
         level["props"].append(("stab", (c, fork[1] + 2.4), {"width": min(1.6, lane.w - 0.6)}))
     level["solution"].append((fname, [fork, garage], 1.0))
     level["solution"].append((name, [car, spot], 1.0))
+    fly_pad(rng, level, (c, car[1] + 2.5), extras)
     pickups(rng, level, [(c, car[1] + 2.5), (c, -1.5)], extras, speed_ok=False, on_line=True)
 
 
@@ -136,6 +142,7 @@ def button_lane(rng, lane, level, extras):
     level["props"].append(("button", button, {"gate": (c, 3.2), "gate_size": (round(w - 0.05, 3), 0.4)}))
     level["solution"].append((fname, [fork, button], 1.0))
     level["solution"].append((name, [car, spot], 1.0))
+    fly_pad(rng, level, (cx, car[1] + 2.5), extras)
     pickups(rng, level, [(cx, -4.5), (cx, 0.5)], extras, speed_ok=False, on_line=True)
 
 
@@ -145,13 +152,14 @@ def wide_lane(rng, lane, level, kind, extras):
     car = (c, rng.choice([-7.0, -7.5]))
     spot = (c, 7.2)
     name = add_car(level, rng.choice(LETTERS), car, spot)
-    swing = c + side * min(1.45, w / 2 - 0.8)
+    # Wide of the trigger or pad by more than half a unit, even while the car turns.
+    swing = c + side * min(1.8, w / 2 - 0.8)
     if kind == "columns":
         trigger_z = rng.choice([-4.0, -3.5])
         posts_z = 3.8
         posts = [(round(x - c, 3), round(posts_z - trigger_z, 3)) for x in (c - 1.2, c - 0.4, c + 0.4, c + 1.2)]
-        level["props"].append(("columns", (c, trigger_z), {"trigger": (1.0, 1.0), "posts": posts}))
-        corners = [car, (c, trigger_z - 2.6), (swing, trigger_z - 0.6), (swing, trigger_z + 0.8),
+        level["props"].append(("columns", (c, trigger_z), {"trigger": (0.8, 0.8), "posts": posts}))
+        corners = [car, (c, trigger_z - 2.8), (swing, trigger_z - 1.0), (swing, trigger_z + 1.0),
                    (c, trigger_z + 3.0), spot]
     else:  # trap
         pad_z = rng.choice([-1.0, 0.0, 1.0])
@@ -159,6 +167,13 @@ def wide_lane(rng, lane, level, kind, extras):
         corners = [car, (c, pad_z - 3.0), (swing, pad_z - 1.2), (swing, pad_z + 1.2), (c, pad_z + 3.0), spot]
     level["solution"].append((name, corners, 0.8))
     pickups(rng, level, corners[1:-1], extras, speed_ok=False)
+
+
+def fly_pad(rng, level, at, extras):
+    """A fly pad just ahead of a car that drives alone straight on to a spot far ahead: the hop is
+    over long before the spot."""
+    if "fly" in extras and rng.random() < 0.5:
+        level["props"].append(("fly", (round(at[0], 3), at[1]), {}))
 
 
 def add_car(level, letter, at, spot, yaw=0):
