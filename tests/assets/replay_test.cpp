@@ -1,5 +1,6 @@
-// Every shipped level is won by replaying its stored solution through the pointer: a press on the
-// car, one frame per point of the drag, a release; then the cars drive until the last one parks.
+// The first ten levels are won by replaying their stored solutions through the pointer: a press on
+// the car, one frame per point of the drag, a release; then the cars drive until the last one parks
+// (levels_test.cpp replays the later ones).
 // And the puzzles are puzzles: the obvious straight routes crash.
 
 #include "game/car/normal_car.h"
