@@ -10,6 +10,7 @@
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
 #include "platform/assets/assets.h"
+#include "platform/assets/scene_files.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -18,6 +19,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/scene/world.h"
+#include "platform/shapes/primitive_mesh.h"
 #include "platform/storage/storage.h"
 #include "platform/tween/tween_manager.h"
 #include "tests/support/allocation_counter.h"
@@ -253,6 +255,64 @@ void BM_LevelFrame(benchmark::State& state) {
   std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// Loading a shipped level scene from its file, headless: the file read, parsed and checked with
+// its template instances expanded, the objects built, and the level woken (the manager, 8 cars
+// with their spots and roads, walls, props). With the templates already cached, as they are from
+// the second level on; and with the template cache emptied before every load.
+class SceneLoad {
+public:
+  SceneLoad() : world_(Headless()) {
+    Engine::Shapes::RegisterTypes();
+    Game::RegisterGame();
+    Screen::SetSize(1080, 1920);
+    const std::filesystem::path assets = std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets";
+    Assets::SetRoot(assets);
+    Storage::SetAssetsRoot(assets.string());
+    World::SetCurrent(&world_);
+    Assets::RegisterSceneFiles(world_.Scenes());
+  }
+  ~SceneLoad() { World::SetCurrent(nullptr); }
+  bool Load() { return world_.Scenes().LoadScene(LevelScene); }
+  void Frame() { world_.Step(FrameDelta); }
+
+  // A level of 8 cars.
+  static constexpr const char* LevelScene = "Level_200";
+
+private:
+  static WorldSettings Headless() {
+    WorldSettings settings;
+    settings.headless = true;
+    return settings;
+  }
+  World world_;
+};
+
+void BM_LevelSceneLoad(benchmark::State& state) {
+  LogCapture quiet(true); // keeps the console quiet
+  SceneLoad level;
+  const bool cold = state.range(0) != 0;
+  if (!level.Load()) {
+    state.SkipWithError("the level scene does not load");
+    return;
+  }
+  level.Frame();
+  for (auto _ : state) {
+    if (cold) Assets::ClearCache();
+    // The load replaces the level loaded before, as the next level does in the game.
+    if (!level.Load()) {
+      state.SkipWithError("the level scene does not load");
+      return;
+    }
+    // A frame between loads (the game runs them), not timed: it lets go of what was destroyed.
+    state.PauseTiming();
+    level.Frame();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(SceneLoad::LevelScene) +
+                 (cold ? ", templates read again" : ", templates cached"));
+}
+BENCHMARK(BM_LevelSceneLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // malformed file builds nothing.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,11 +44,16 @@ struct ObjectDescription {
 struct ObjectFile {
   std::string Path; // for messages
   std::vector<ObjectDescription> Roots;
+  // Template instances are expanded when parsed: their objects and components get fresh
+  // (negative) ids. Each is reached from the file by a path: the instance's id, then the local
+  // ids inside the template (more than one through nested instances) -> the id it got here.
+  std::map<std::vector<std::int64_t>, std::int64_t> Addresses;
 };
 
 // Parses and checks an object file: structure, member types, registered component types, layer
-// names, unique local ids and references that name one of them. nullopt, with a message naming
-// the place ("objects[0].children[1].components[0]: ..."), when anything is wrong.
+// names, unique local ids and references that name one of them; template instances are loaded
+// and expanded, each override checked against the template (target, field names). nullopt, with a message
+// naming the place ("objects[0].children[1].components[0]: ..."), when anything is wrong.
 std::optional<ObjectFile> ParseObjectFile(std::string_view text, std::string_view path, std::string* error);
 
 // A loaded object template: one root object with its children and components. Immutable and

@@ -1,5 +1,6 @@
-// Every shipped level is won by replaying its stored solution through the pointer: a press on the
-// car, one frame per point of the drag, a release; then the cars drive until the last one parks.
+// The first ten levels are won by replaying their stored solutions through the pointer: a press on
+// the car, one frame per point of the drag, a release; then the cars drive until the last one parks
+// (levels_test.cpp replays the later ones).
 // And the puzzles are puzzles: the obvious straight routes crash.
 
 #include "game/car/normal_car.h"
@@ -74,8 +75,9 @@ TEST_P(LevelReplay, TheStoredSolutionWins) {
   EXPECT_EQ(Complaints(), "");
 }
 
+// The first ten levels; levels_test.cpp replays every later one once.
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay,
-                         ::testing::Combine(::testing::ValuesIn(ShippedLevels()), ::testing::Values(1, 4)),
+                         ::testing::Combine(::testing::Range(1, 11), ::testing::Values(1, 4)),
                          [](const auto& info) {
                            return LevelName(std::get<0>(info.param)) + "_" +
                                   std::to_string(std::get<1>(info.param)) + "FramesPerPoint";

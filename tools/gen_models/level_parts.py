@@ -1,6 +1,6 @@
 """The level objects as data: car rigs, the forklift, parking spots, ground, walls, roads, the
 camera, the light and the level manager. Shared by the templates (gen_models) and the level
-scenes (gen_levels), so that both are built from one description.
+scenes (tools/levels), so that both are built from one description.
 
 Axes: x to the right, y up, z away from the player (up the screen). Cars face +z at yaw 0.
 """

@@ -514,4 +514,131 @@ TEST_F(SceneFileTest, UnknownScenesAreNotOffered) {
   EXPECT_EQ(Assets::SceneFilePath("Garage"), "Scenes/Garage.scene.json");
 }
 
+// ---- template instances ----
+
+using InstanceTest = SceneFileTest;
+
+TEST_F(InstanceTest, AScenePlacesTemplatesWithOverridesChildrenAndReferencesInside) {
+  ASSERT_TRUE(world.Scenes().LoadScene("Yard"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  SceneObject* cart1 = Find("Cart1");
+  const auto roots = world.Scenes().GetSceneByName("Yard").RootObjects();
+  ASSERT_EQ(roots.size(), 3u);
+  SceneObject* cart2 = roots[2];
+  ASSERT_TRUE(cart1);
+  EXPECT_EQ(cart2->Name(), "Cart2");
+  EXPECT_EQ(cart1->Layer(), kCarLayer) << "kept from the template";
+  EXPECT_EQ(cart1->GetTransform().LocalPosition(), Engine::Vector3(1, 0, 2));
+  EXPECT_NEAR(cart1->GetTransform().LocalEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(Find("Cart1/FrontWheel")->GetTransform().LocalPosition(), Engine::Vector3(0, 0.3f, 1));
+
+  Probe* cart = ProbeOf(cart1);
+  ASSERT_TRUE(cart);
+  EXPECT_EQ(cart->label, "cart1");
+  EXPECT_EQ(cart->count, 7);
+  EXPECT_EQ(cart->spawn, Assets::Load<ObjectTemplate>("Prefabs/Car"));
+  // The template's references lead to this instance's own copies, nested ones included.
+  EXPECT_EQ(cart->target.Get(), Find("Cart1/FrontWheel/Hub"));
+  EXPECT_EQ(cart->peer.Get(), ProbeOf(Find("Cart1/BackWheel")));
+  EXPECT_EQ(ProbeOf(Find("Cart1/FrontWheel/Hub"))->peer.Get(), cart);
+  EXPECT_EQ(ProbeOf(Find("Cart1/BackWheel/Hub"))->peer.Get(), ProbeOf(Find("Cart1/BackWheel")));
+  // Overrides by the template's local ids: an active flag, a nested wheel's component, added children.
+  EXPECT_TRUE(Find("Cart1/Lamp")->ActiveSelf());
+  Probe* back = ProbeOf(Find("Cart1/BackWheel"));
+  EXPECT_FALSE(back->Enabled());
+  EXPECT_EQ(back->count, 5);
+  EXPECT_EQ(back->label, "wheel") << "fields not overridden keep the template's values";
+  ASSERT_TRUE(Find("Cart1/FrontWheel/Cap"));
+  EXPECT_EQ(ProbeOf(Find("Cart1/FrontWheel/Cap"))->peer.Get(), ProbeOf(Find("Manager")));
+  ASSERT_TRUE(Find("Cart1/Flag"));
+  EXPECT_EQ(ProbeOf(Find("Cart1/Flag"))->peer.Get(), cart);
+
+  // The scene's references into the instances.
+  Probe* manager = ProbeOf(Find("Manager"));
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->peer.Get(), cart);
+  EXPECT_EQ(manager->target.Get(), cart2);
+  EXPECT_EQ(manager->mount.Get(), &cart2->GetTransform().Find("BackWheel/Hub")->GetObject().GetTransform());
+  ASSERT_EQ(manager->peers.size(), 2u);
+  EXPECT_EQ(manager->peers[0].Get(), ProbeOf(Find("Cart1/FrontWheel")));
+  EXPECT_EQ(manager->peers[1].Get(), cart2->GetComponent<Probe>());
+
+  // The second instance is the template as it is, inactive as placed.
+  EXPECT_FALSE(cart2->ActiveSelf());
+  EXPECT_EQ(cart2->GetComponent<Probe>()->label, "cart");
+  EXPECT_FALSE(cart2->GetTransform().Find("Lamp")->GetObject().ActiveSelf());
+  EXPECT_EQ(cart2->GetTransform().Find("Flag"), nullptr);
+  EXPECT_EQ(wakes, (std::vector<std::string>{"manager+peer", "cart1+peer", "wheel", "hub+peer", "cap+peer",
+                                             "wheel", "hub+peer", "lamp", "flag+peer"}));
+}
+
+TEST_F(InstanceTest, ATemplateWithInstancesInstantiatesIndependentCopies) {
+  auto cart = Assets::Load<ObjectTemplate>("Prefabs/Instances/Cart");
+  ASSERT_TRUE(cart);
+  SceneObject* a = Engine::Instantiate(cart);
+  SceneObject* b = Engine::Instantiate(cart);
+  ASSERT_TRUE(a && b);
+  for (SceneObject* copy : {a, b}) {
+    Probe* root = ProbeOf(copy);
+    ASSERT_TRUE(root);
+    Engine::Transform* hub = copy->GetTransform().Find("FrontWheel/Hub");
+    ASSERT_TRUE(hub);
+    EXPECT_EQ(root->target.Get(), &hub->GetObject());
+    EXPECT_EQ(ProbeOf(&hub->GetObject())->peer.Get(), root);
+    EXPECT_EQ(root->peer.Get(), ProbeOf(&copy->GetTransform().Find("BackWheel")->GetObject()));
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(InstanceTest, BadInstancesAreRejectedWithThePlaceBeforeAnythingIsBuilt) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"children": [{"template": "Prefabs/Instances/Nowhere"}]}]})",
+       "objects[0].children[0].template: there is no template \"Prefabs/Instances/Nowhere\""},
+      {R"({"objects": [{"template": "../Prefabs/Car"}]})", "\"../Prefabs/Car\" is no valid resource path"},
+      {R"({"objects": [{"template": 3}]})", "objects[0].template: must be a text"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Loop"}]})",
+       "objects[0].template: the template \"Prefabs/Instances/Loop\" does not load"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"target": 2, "fields": {"colour": 1}}]}]})",
+       "objects[0].overrides[0].fields.colour: \"Probe\" has no field or property \"colour\""},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"target": 99, "active": false}]}]})",
+       "objects[0].overrides[0].target: the template \"Prefabs/Instances/Cart\" has nothing with the local "
+       "id [99]"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"target": [10, 7], "active": false}]}]})",
+       "has nothing with the local id [10, 7]"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"target": 2, "active": false}]}]})",
+       "objects[0].overrides[0]: unknown member \"active\" for a component (enabled, fields)"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"target": 1, "fields": {}}]}]})",
+       "unknown member \"fields\" for an object (active, children)"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"active": false}]}]})",
+       "objects[0].overrides[0]: needs a \"target\""},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "components": []}]})",
+       "objects[0]: unknown member \"components\" of a template instance"},
+      {R"({"objects": [{"id": 1, "template": "Prefabs/Instances/Cart"}, {"components": [{"type": "Probe", "fields": {"peer": {"ref": [1, 50]}}}]}]})",
+       "objects[1].components[0].fields.peer: the reference [1, 50] names nothing inside an instance"},
+      {R"({"objects": [{"id": 1, "template": "Prefabs/Instances/Cart", "children": [{"id": 1}]}]})",
+       "the id 1 is used twice"},
+      {R"({"objects": [{"template": "Prefabs/Instances/Cart", "overrides": [{"target": 12, "children": [{"components": [{"type": "Nope"}]}]}]}]})",
+       "objects[0].overrides[0].children[0].components[0]: no component type \"Nope\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_EQ(ObjectTemplate::Parse(c.text, "", &error), nullptr);
+    EXPECT_NE(error.find(c.message), std::string::npos) << "error: " << error;
+  }
+  // The template that closed the loop said why.
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "LoopBack.template.json: objects[0].children[0].template: the "
+                                            "template \"Prefabs/Instances/Loop\" would place itself"));
+  // A scene with a bad override builds nothing, not even the objects before it.
+  log.Clear();
+  EXPECT_FALSE(world.Scenes().LoadScene("BadOverride"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "has no field or property \"colour\""));
+  EXPECT_EQ(world.ObjectCount(), 0);
+  EXPECT_TRUE(wakes.empty());
+}
+
 } // namespace
