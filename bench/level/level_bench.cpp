@@ -217,7 +217,6 @@ void BM_LevelFrame(benchmark::State& state) {
     return;
   }
   const std::string data = std::string(PARKLINE_SOURCE_DIR) + "/tests/game/data";
-  Assets::SetRoot(data);
   Storage::SetAssetsRoot(data);
   Storage::SetPersistentDataPath(folder);
   {

@@ -85,7 +85,6 @@ protected:
     Engine::Screen::SetSize(1080, 1920);
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
     const std::string data = std::string(PARKLINE_SOURCE_DIR) + "/tests/game/data";
-    Engine::Assets::SetRoot(data);
     Engine::Storage::SetAssetsRoot(data);
     Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
     input_ = std::make_unique<Engine::InputSystem>(World(), injector_);
@@ -98,7 +97,6 @@ protected:
     Game::Seams::Reset();
     Engine::Screen::Reset();
     Engine::Assets::ClearCache();
-    Engine::Assets::SetRoot("assets");
     Engine::Storage::SetAssetsRoot("assets");
     Engine::Storage::SetPersistentDataPath("");
   }
@@ -196,7 +194,8 @@ protected:
     car->roadBase = road;
     car->roadEndPoint = spot;
     car->velocity = layout.velocity;
-    car->carType = layout.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
+    car->carType =
+        layout.kind == CarKind::Forklift ? Game::Car::CarType::Forklift : Game::Car::CarType::Normal;
     car->thisCarColor = layout.kind == CarKind::Forklift ? CarColor::Fork : layout.color;
     return *car;
   }
