@@ -113,10 +113,7 @@ void ResetLayerCollisions() { Matrix().fill(0xFFFFFFFFu); }
 
 Vector3 Gravity() { return GravityValue(); }
 
-void SetGravity(Vector3 gravity) {
-  GravityValue() = gravity;
-  PhysicsDetail::PhysicsWorld::ForEach([](PhysicsDetail::PhysicsWorld& w) { w.RefreshGravity(); });
-}
+void SetGravity(Vector3 gravity) { GravityValue() = gravity; }
 
 std::uint64_t EngineAllocationCount() { return allocations.load(std::memory_order_relaxed); }
 

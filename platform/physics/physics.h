@@ -85,7 +85,7 @@ bool GetIgnoreLayerCollision(int layerA, int layerB);
 // Every layer collides with every layer again (tests, tools).
 void ResetLayerCollisions();
 
-// Process-wide; (0, -9.81, 0) by default.
+// Process-wide; (0, -9.81, 0) by default. Each World's simulation takes a change before its next step.
 Vector3 Gravity();
 void SetGravity(Vector3 gravity);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Internal to engine_physics: one Bullet world per engine World, and the state behind the collider
-// and body components. Nothing outside platform/physics includes this.
+// Internal to engine_physics: one Bullet world per engine World (a World service), and the state behind the
+// collider and body components. Nothing outside platform/physics includes this.
 //
 // Layout in Bullet: a static collider is a static collision object of its own; a body is a rigid
 // body with a compound shape holding its solid colliders; a trigger on a body is a collision object
@@ -99,8 +99,6 @@ public:
   static PhysicsWorld& Of(World& world);
   // Drops the World's simulation once no collider or body uses it (not while callbacks run).
   static void ReleaseIfUnused(World& world);
-  // Every simulation of the process (gravity changes reach them all).
-  static void ForEach(void (*fn)(PhysicsWorld&));
 
   World& GetWorld() const { return world_; }
 
@@ -180,6 +178,7 @@ private:
   std::vector<BodyState*> bodies_;
   bool attachDirty_ = false;
   float dampingStep_ = 0.0f;
+  Vector3 gravity_; // what the simulation and its bodies were last given
 
   // Pairs of the last step and of this one, sorted by key; scratch lists reused every step.
   std::vector<PairRecord> previous_, current_;

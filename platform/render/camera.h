@@ -115,7 +115,7 @@ public:
   Ray ViewportPointToRay(Vector3 viewport) const;
 
   // ---- finding cameras ----
-  // In the current World (World::Current()), or in every World when none is current.
+  // In the current World (World::Current()); nullptr when none is current.
   static Camera* Main();
   static Camera* Main(const World& world);
   // The enabled cameras on active objects, in the order they were enabled.

@@ -328,7 +328,7 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
       // This step's motion begins where the path itself last put the transform, whatever moved it
       // since (the path overrides that). The physics takes any difference as a jump.
       if (c.rigidBody && c.duration > 0.0f)
-        c.manager->NoteDriven(c.target.Value(), x.drivenPosition, turns ? x.drivenRotation : t->Rotation());
+        c.manager->Driven().Note(c.target, x.drivenPosition, turns ? x.drivenRotation : t->Rotation());
       t->SetPosition(p);
       if (turns && x.pathLength > 0.0f) {
         const float ahead = std::max(1e-4f, c.power) * x.pathLength;
@@ -421,7 +421,7 @@ void BeginLoop(TweenCore& c, std::int64_t k) {
   if (c.kind == TweenKind::Path && !(c.loopMode == LoopMode::YoYo && (k & 1) != 0)) c.lastWaypoint = -1;
   if (c.kind == TweenKind::Path && c.rigidBody && c.loopMode == LoopMode::Restart) {
     // Back to the start is a jump, not motion: the rest of this step's motion begins there.
-    c.manager->ForgetDriven(c.target.Value());
+    c.manager->Driven().Forget(c.target);
     c.extra->drivenPosition = c.extra->points[0];
   }
 }
@@ -710,7 +710,7 @@ void KillCore(TweenCore& c, bool fireKill, bool forgetDriven) {
   c.state = CoreState::Dead;
   ++c.epoch;
   if (++c.generation == 0) c.generation = 1;
-  if (c.rigidBody && forgetDriven) c.manager->ForgetDriven(c.target.Value());
+  if (c.rigidBody && forgetDriven) c.manager->Driven().Forget(c.target);
   if (c.kind == TweenKind::Sequence)
     for (SequenceItem& it : c.extra->items)
       if (it.child) KillCore(*it.child, fireKill, forgetDriven);
@@ -869,7 +869,7 @@ void Restart(TweenId id) {
   }
   Rewind(*c);
   // Put back at its start at once: a jump, not driven motion.
-  if (c->rigidBody) c->manager->ForgetDriven(c->target.Value());
+  if (c->rigidBody) c->manager->Driven().Forget(c->target);
 }
 
 void Kill(TweenId id, bool complete) {
