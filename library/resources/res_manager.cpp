@@ -304,7 +304,7 @@ bool ResManager::BuildArchiveScene(std::string_view name, Engine::SceneBuilder& 
     Engine::Log::Error("ResManager: " + where + ": " + error);
     return false;
   }
-  Engine::AssetsDetail::ObjectBuilder objects(
+  Engine::Detail::ObjectBuilder objects(
       where, [&builder](const std::string& objectName, Engine::Transform* parent) -> Engine::SceneObject& {
         return builder.CreateObject(objectName, parent);
       });

@@ -17,7 +17,7 @@ class SceneObject;
 class Transform;
 class Component;
 
-namespace AssetsDetail {
+namespace Detail {
 
 class ObjectBuilder {
 public:
@@ -46,5 +46,5 @@ private:
   int depth_ = 0;
 };
 
-} // namespace AssetsDetail
+} // namespace Detail
 } // namespace Engine

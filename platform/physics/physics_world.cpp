@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Engine::PhysicsDetail {
+namespace Engine::Detail {
 
 void InstallAllocationCounter(); // physics.cpp
 
@@ -910,4 +910,4 @@ int PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hits, int capacity, float 
   return q.count;
 }
 
-} // namespace Engine::PhysicsDetail
+} // namespace Engine::Detail

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace Engine::PhysicsDetail {
+namespace Engine::Detail {
 
 struct BodyState;
 struct ColliderState;
@@ -190,4 +190,4 @@ private:
   World::StageId stages_[3] = {0, 0, 0};
 };
 
-} // namespace Engine::PhysicsDetail
+} // namespace Engine::Detail

@@ -21,10 +21,10 @@
 
 namespace Engine {
 
-namespace PhysicsDetail {
+namespace Detail {
 class PhysicsWorld;
 struct BodyState;
-} // namespace PhysicsDetail
+} // namespace Detail
 
 enum class ForceMode : std::uint8_t {
   Force,          // newtons, over the next step
@@ -96,13 +96,13 @@ public:
   void MoveRotation(Quaternion rotation);
 
 private:
-  friend class PhysicsDetail::PhysicsWorld;
+  friend class Detail::PhysicsWorld;
 
   void OnEnable() final;
   void OnDisable() final;
   void SettingsChanged();
 
-  std::unique_ptr<PhysicsDetail::BodyState> state_;
+  std::unique_ptr<Detail::BodyState> state_;
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
