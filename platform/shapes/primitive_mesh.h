@@ -80,7 +80,8 @@ PARKLINE_REFLECT_DECLARE(MeshPrimitive);
 
 namespace Shapes {
 // Registers MeshPrimitive and the data bindings of the engine's render and physics components
-// (engine_types.h). Call once at start-up, before loading scenes or templates.
+// (Render::RegisterTypes, Physics::RegisterTypes). Call once at start-up, before loading scenes or
+// templates.
 void RegisterTypes();
 } // namespace Shapes
 
