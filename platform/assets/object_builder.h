@@ -9,13 +9,10 @@
 
 #include "platform/assets/object_template.h"
 #include "platform/reflection/variant.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 namespace Engine {
-
-class SceneObject;
-class Transform;
-class Component;
 
 namespace Detail {
 

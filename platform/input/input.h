@@ -25,6 +25,7 @@
 
 #include "platform/core/math.h"
 #include "platform/input/key_code.h"
+#include "platform/scene/fwd.h"
 
 #include <array>
 #include <bitset>
@@ -33,8 +34,6 @@
 #include <vector>
 
 namespace Engine {
-
-class World;
 
 // Pointer buttons: 0 primary (left mouse button, touch), 1 secondary, 2 middle.
 inline constexpr int PointerButtonCount = 3;

@@ -6,6 +6,7 @@
 // Sizes are in the object's local units (scaled by its world scale). Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
 
 #include <cstdint>
@@ -13,11 +14,7 @@
 
 namespace Engine {
 
-class Rigidbody;
-
 namespace Detail {
-class PhysicsWorld;
-struct ColliderState;
 enum class ShapeKind : std::uint8_t { Box, Sphere };
 // A collider's shape in its object's local space; size is the box's full size, or the sphere's
 // radius in x.

@@ -8,15 +8,13 @@
 // manager. Positions are world space. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace Engine {
-
-class World;
-class Transform;
 
 class DrivenPoses {
 public:

@@ -18,16 +18,13 @@
 // Queries and callbacks see the transforms as they are when they run. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/physics/fwd.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <cstdint>
 
 namespace Engine {
-
-class World;
-class SceneObject;
-class Collider;
-class Rigidbody;
 
 struct RaycastHit {
   Vector3 point;         // world space

@@ -9,6 +9,7 @@
 // the points of pairs whose layers ignore each other.
 
 #include "platform/physics/collider.h"
+#include "platform/physics/fwd.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/world.h"
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace Engine::Detail {
-
-struct BodyState;
-struct ColliderState;
 
 // Whether two layers collide (the process-wide matrix of physics.cpp).
 bool LayersCollide(int layerA, int layerB);

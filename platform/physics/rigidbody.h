@@ -14,17 +14,13 @@
 // velocities in radians per second about world axes. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace Engine {
-
-namespace Detail {
-class PhysicsWorld;
-struct BodyState;
-} // namespace Detail
 
 enum class ForceMode : std::uint8_t {
   Force,          // newtons, over the next step

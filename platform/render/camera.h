@@ -14,7 +14,9 @@
 // order they were enabled. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/render/fwd.h"
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/layers.h"
 
 #include <array>
@@ -23,9 +25,6 @@
 #include <vector>
 
 namespace Engine {
-
-class RenderTexture;
-class World;
 
 enum class CameraClear : std::uint8_t {
   SolidColor, // colour and depth

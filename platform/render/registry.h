@@ -3,16 +3,13 @@
 // service), in the order they were enabled. Components add themselves when enabled and active and remove
 // themselves when disabled or destroyed, so the render stage never walks the whole scene.
 
+#include "platform/render/fwd.h"
 #include "platform/scene/world.h"
 
 #include <span>
 #include <vector>
 
 namespace Engine {
-
-class Camera;
-class Renderer;
-class Light;
 
 namespace Detail {
 

@@ -17,6 +17,8 @@
 // lambda's captures live in the lambda object, which must then outlive the routine.
 
 #include "platform/routines/async_operation.h"
+#include "platform/routines/fwd.h"
+#include "platform/scene/fwd.h"
 
 #include <concepts>
 #include <coroutine>
@@ -29,19 +31,13 @@
 
 namespace Engine {
 
-class World;
-class Component;
-
 namespace Detail {
-struct RoutineState;
 struct RoutineAwaitable {}; // tag: only the engine's waits may be awaited inside a Routine
 template <class T> struct IsAsyncPtr : std::false_type {};
 template <class T>
 struct IsAsyncPtr<std::shared_ptr<T>> : std::bool_constant<std::derived_from<T, AsyncOperation>> {};
 } // namespace Detail
 
-class Routine;
-struct RoutineHandle;
 namespace Detail {
 template <class A>
 concept Awaitable = std::derived_from<std::remove_cvref_t<A>, RoutineAwaitable> ||

@@ -22,6 +22,7 @@
 
 #include "platform/core/math.h"
 #include "platform/reflection/reflect.h"
+#include "platform/render/fwd.h"
 #include "platform/scene/component.h"
 
 #include <memory>
@@ -30,9 +31,6 @@
 #include <boost/describe.hpp>
 
 namespace Engine {
-
-class Mesh;
-class Material;
 
 enum class PrimitiveShape { Box, RoundedBox, Wedge, Cylinder, Sphere, Capsule };
 BOOST_DESCRIBE_ENUM(PrimitiveShape, Box, RoundedBox, Wedge, Cylinder, Sphere, Capsule)

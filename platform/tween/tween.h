@@ -14,7 +14,9 @@
 // exception border. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/scene/fwd.h"
 #include "platform/tween/ease.h"
+#include "platform/tween/fwd.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,13 +24,6 @@
 #include <span>
 
 namespace Engine {
-
-class World;
-class SceneObject;
-class Transform;
-class Component;
-class TweenManager;
-class Sequence;
 
 enum class LoopMode : std::uint8_t {
   Restart,     // every loop starts again from the start value
@@ -69,8 +64,6 @@ struct PathOptions {
 };
 
 namespace Detail {
-
-struct TweenCore;
 
 struct TweenId {
   std::uint32_t manager = 0;

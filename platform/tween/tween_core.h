@@ -2,7 +2,9 @@
 // Internal to engine_tween: the pooled tween record and the play logic shared by the handles and
 // the manager.
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
+#include "platform/tween/fwd.h"
 #include "platform/tween/tween.h"
 
 #include <array>
@@ -10,13 +12,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class TweenManager;
-class Transform;
-class SceneObject;
-class Component;
-} // namespace Engine
 
 namespace Engine::Detail {
 

@@ -9,6 +9,8 @@
 // stored when a tween is made, and tweens made during an update start with the next one.
 
 #include "platform/physics/driven_poses.h"
+#include "platform/scene/fwd.h"
+#include "platform/tween/fwd.h"
 #include "platform/tween/tween.h"
 
 #include <cstdint>
@@ -16,16 +18,6 @@
 #include <vector>
 
 namespace Engine {
-
-class World;
-class Transform;
-struct Handle;
-
-namespace Detail {
-struct TweenCore;
-struct TweenPool;
-struct WorldTweens;
-} // namespace Detail
 
 class TweenManager {
 public:
