@@ -7,4 +7,9 @@ class Routine;
 struct RoutineHandle;
 class AsyncOperation;
 
+namespace Detail {
+class RoutineScheduler;
+struct RoutineState; // the scheduler's record of a started routine (defined by the scheduler)
+} // namespace Detail
+
 } // namespace Engine

@@ -17,7 +17,6 @@ template <class T> class Ref;
 
 namespace Detail {
 class WorldCore;
-struct RoutineState;
 } // namespace Detail
 
 } // namespace Engine
