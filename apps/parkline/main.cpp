@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
   }
 
   const fs::path assets = FindAssets(argv[0]);
-  Engine::Assets::SetRoot(assets);
   Engine::Storage::SetAssetsRoot(assets.string());
   Game::RegisterGame();
   Engine::Shapes::RegisterTypes();

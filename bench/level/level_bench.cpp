@@ -219,7 +219,6 @@ void BM_LevelFrame(benchmark::State& state) {
     return;
   }
   const std::string data = std::string(PARKLINE_SOURCE_DIR) + "/tests/game/data";
-  Assets::SetRoot(data);
   Storage::SetAssetsRoot(data);
   Storage::SetPersistentDataPath(folder);
   {
@@ -267,7 +266,6 @@ public:
     Game::RegisterGame();
     Screen::SetSize(1080, 1920);
     const std::filesystem::path assets = std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets";
-    Assets::SetRoot(assets);
     Storage::SetAssetsRoot(assets.string());
     World::SetCurrent(&world_);
     Assets::RegisterSceneFiles(world_.Scenes());

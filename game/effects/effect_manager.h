@@ -10,17 +10,13 @@
 #include "platform/assets/object_template.h"
 #include "platform/core/math.h"
 #include "platform/reflection/reflect.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-namespace Engine {
-class SceneObject;
-class Transform;
-} // namespace Engine
 
 namespace FX {
 

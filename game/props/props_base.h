@@ -7,15 +7,12 @@
 #include "game/car/car_base.h"
 #include "game/seams/effect_mount_point.h"
 #include "game/seams/level_objects.h"
+#include "platform/physics/fwd.h"
 #include "platform/reflection/reflect.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <string_view>
-
-namespace Engine {
-class Collider;
-class Transform;
-} // namespace Engine
 
 namespace Game::Props {
 

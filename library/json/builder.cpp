@@ -2,6 +2,7 @@
 #include "library/json/detail/lexer_inline.h"
 #include "library/json/detail/number.h"
 #include "library/json/detail/scan.h"
+#include "library/json/detail/text.h"
 #include "library/json/json_node.h"
 
 #include <algorithm>
@@ -295,15 +296,7 @@ inline JStr* CopyKey(const JStr* from) {
   k->plain = from->plain;
   const char* src = from->Data();
   char* dst = k->Data();
-  if (n >= 8 && n <= 16) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(dst, src, 4);
-    std::memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n) {
-    std::memcpy(dst, src, n);
-  }
+  Detail::CopyText(dst, src, n);
   return k;
 }
 

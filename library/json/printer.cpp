@@ -39,23 +39,6 @@ private:
   std::string& buffer_;
 };
 
-// n bytes from src; short texts as overlapping words instead of a call. Reads only the n bytes.
-inline void CopyText(char* dst, const char* src, std::size_t n) {
-  if (n >= 8 && n <= 16) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(dst, src, 4);
-    std::memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n > 16) {
-    std::memcpy(dst, src, n);
-  } else if (n) {
-    dst[0] = src[0];
-    dst[n / 2] = src[n / 2];
-    dst[n - 1] = src[n - 1];
-  }
-}
-
 // Prints a tree exactly as driving a fresh JsonWriter would, without its per-call checks. Iterative,
 // with one frame per open container; level is the indentation of a container's opening line.
 template <bool Pretty> class Printer {
@@ -191,7 +174,7 @@ public:
               const std::size_t n = key->size;
               need(n + 2 + 16);
               *cur++ = '"';
-              CopyText(cur, key->Data(), n);
+              Detail::CopyText(cur, key->Data(), n);
               cur += n;
               *cur++ = '"';
             } else {

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "library/resources/asset_types.h"
+#include "platform/assets/assets.h"
 
 namespace VelPlugin::Update {
 
@@ -86,18 +87,9 @@ bool Matches(std::string_view entryName, std::string_view name, std::string_view
 
 } // namespace
 
+// The same rules as a resource path, with a cap on the length the table can hold.
 bool IsValidEntryName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength || name.front() == '/') return false;
-  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
+  return name.size() <= kMaxNameLength && Engine::Assets::IsValidPath(name);
 }
 
 std::optional<Engine::Bytes> PackArchive(const std::vector<ArchiveEntry>& entries, std::string* error) {

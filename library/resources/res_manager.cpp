@@ -339,7 +339,7 @@ bool ResManager::BuildArchiveScene(std::string_view name, Engine::SceneBuilder& 
   if (!parsed) parsed = ReadArchiveScene(name);
   if (!parsed) return false;
   const std::string& where = parsed->Path;
-  Engine::AssetsDetail::ObjectBuilder objects(
+  Engine::Detail::ObjectBuilder objects(
       where, [&builder](const std::string& objectName, Engine::Transform* parent) -> Engine::SceneObject& {
         return builder.CreateObject(objectName, parent);
       });

@@ -13,6 +13,7 @@
 // Main thread only; one Application at a time.
 
 #include "platform/input/input_injector.h"
+#include "platform/render/fwd.h"
 #include "platform/render/gl/gl_window.h"
 #include "platform/scene/world.h"
 
@@ -23,9 +24,6 @@
 #include <string>
 
 namespace Engine {
-
-class GlRenderBackend;
-class NullRenderBackend;
 
 struct AppSettings {
   bool headless = false;

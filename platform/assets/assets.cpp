@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/reflection/json.h"
 #include "platform/reflection/registry.h"
+#include "platform/storage/storage.h"
 
 namespace Engine {
 
@@ -26,7 +27,7 @@ struct Entry {
 
 struct State {
   std::mutex mutex;
-  std::filesystem::path root = "assets";
+  std::uint64_t rootVersion = 0; // the asset root the cache was filled from (Storage's count)
   std::map<const Reflection::TypeInfo*, Entry> loaders;
   std::map<std::pair<std::string, const Reflection::TypeInfo*>, std::shared_ptr<void>, std::less<>> cache;
 };
@@ -101,19 +102,7 @@ bool IsRecordType(const Reflection::TypeInfo& type) {
 
 } // namespace
 
-void SetRoot(std::filesystem::path root) {
-  EnsureInit();
-  State& s = GetState();
-  std::lock_guard lock(s.mutex);
-  s.root = std::move(root);
-  s.cache.clear();
-}
-
-std::filesystem::path Root() {
-  State& s = GetState();
-  std::lock_guard lock(s.mutex);
-  return s.root;
-}
+std::filesystem::path Root() { return Storage::AssetsRoot(); }
 
 void RegisterLoader(const Reflection::TypeInfo& type, std::vector<std::string> extensions, Loader loader) {
   EnsureInit();
@@ -180,8 +169,14 @@ std::shared_ptr<void> Load(std::string_view path, const Reflection::TypeInfo& ty
   EnsureInit();
   if (!CheckPath(path)) return nullptr;
   State& s = GetState();
+  const std::uint64_t rootVersion = Storage::AssetsRootVersion();
   {
     std::lock_guard lock(s.mutex);
+    // What was read under another root is not this root's.
+    if (s.rootVersion != rootVersion) {
+      s.cache.clear();
+      s.rootVersion = rootVersion;
+    }
     auto it = s.cache.find(std::make_pair(std::string(path), &type));
     if (it != s.cache.end()) return it->second;
   }
@@ -203,6 +198,8 @@ std::shared_ptr<void> Load(std::string_view path, const Reflection::TypeInfo& ty
   }
   if (!loaded) return nullptr;
   std::lock_guard lock(s.mutex);
+  // The root moved while it loaded: handed out, not kept.
+  if (s.rootVersion != rootVersion) return loaded;
   // Another thread may have loaded it meanwhile: everyone shares the first.
   auto [it, inserted] = s.cache.emplace(std::make_pair(std::string(path), &type), loaded);
   return it->second;

@@ -24,9 +24,8 @@
 
 namespace Engine::Assets {
 
-// The asset root: the game sets the installed assets folder, tests their data folder.
-// "assets" (relative to the working directory) until set.
-void SetRoot(std::filesystem::path root);
+// The asset root, read from Engine::Storage::AssetsRoot() (set it there). Moving the root empties
+// the cache.
 std::filesystem::path Root();
 
 // Reads a resource file (whole) into a value of its type; nullptr when it cannot.

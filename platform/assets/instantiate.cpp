@@ -21,10 +21,10 @@ SceneObject* Build(World& world, const ObjectTemplate& source, Transform* parent
     Log::Error("Instantiate \"" + source.Name() + "\": the parent has been destroyed");
     return nullptr;
   }
-  AssetsDetail::ObjectBuilder builder(source.Path().empty() ? source.Name() : source.Path(),
-                                      [&world](const std::string& name, Transform* p) -> SceneObject& {
-                                        return world.CreateObject(name, p);
-                                      });
+  Detail::ObjectBuilder builder(source.Path().empty() ? source.Name() : source.Path(),
+                                [&world](const std::string& name, Transform* p) -> SceneObject& {
+                                  return world.CreateObject(name, p);
+                                });
   World::BuildScope scope(world);
   try {
     const bool underParent = placement == Placement::Local;

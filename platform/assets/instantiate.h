@@ -7,12 +7,9 @@
 
 #include "platform/assets/object_template.h"
 #include "platform/core/math.h"
+#include "platform/scene/fwd.h"
 
 namespace Engine {
-
-class SceneObject;
-class Transform;
-class World;
 
 // Under parent (or a root of the active scene when parent is null). keepWorld: the template's
 // root placement is taken as world placement and kept; otherwise it becomes the local placement

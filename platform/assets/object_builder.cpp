@@ -4,7 +4,7 @@
 #include "platform/reflection/json.h"
 #include "platform/scene/world.h"
 
-namespace Engine::AssetsDetail {
+namespace Engine::Detail {
 
 SceneObject& ObjectBuilder::Build(const ObjectDescription& d, Transform* parent) {
   SceneObject& object = create_(d.Name, parent);
@@ -76,4 +76,4 @@ void ObjectBuilder::DestroyBuilt() {
   ids_.clear();
 }
 
-} // namespace Engine::AssetsDetail
+} // namespace Engine::Detail

@@ -9,15 +9,12 @@
 
 #include "platform/assets/object_template.h"
 #include "platform/reflection/variant.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 namespace Engine {
 
-class SceneObject;
-class Transform;
-class Component;
-
-namespace AssetsDetail {
+namespace Detail {
 
 class ObjectBuilder {
 public:
@@ -46,5 +43,5 @@ private:
   int depth_ = 0;
 };
 
-} // namespace AssetsDetail
+} // namespace Detail
 } // namespace Engine

@@ -31,10 +31,10 @@ std::optional<std::filesystem::path> SceneFile(std::string_view sceneName) {
 namespace {
 
 bool BuildParsed(const ObjectFile& parsed, std::string_view where, SceneBuilder& builder) {
-  AssetsDetail::ObjectBuilder objects(std::string(where),
-                                      [&builder](const std::string& name, Transform* parent) -> SceneObject& {
-                                        return builder.CreateObject(name, parent);
-                                      });
+  Detail::ObjectBuilder objects(std::string(where),
+                                [&builder](const std::string& name, Transform* parent) -> SceneObject& {
+                                  return builder.CreateObject(name, parent);
+                                });
   try {
     for (const ObjectDescription& root : parsed.Roots) objects.Build(root, nullptr);
     objects.ApplyFields();

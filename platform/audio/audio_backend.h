@@ -7,13 +7,13 @@
 // Audio::Backend() is what sources play through: a NullAudioBackend until the app installs
 // another (the window build installs the SDL2_mixer one). Main thread only.
 
+#include "platform/audio/fwd.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace Engine {
-
-class AudioClip;
 
 using AudioSourceId = std::uint64_t;
 

@@ -127,15 +127,21 @@ void AppendGeneralDigits(std::string& out, bool negative, std::string_view digit
   AppendExponent(out, exp, c);
 }
 
-template <class F> void AppendGeneralFloat(std::string& out, F value, int precision, const CultureInfo& c) {
+// NaN and the infinities are written as the culture's symbols; true when value was one of them.
+template <class F> bool AppendNonFinite(std::string& out, F value, const CultureInfo& c) {
   if (std::isnan(value)) {
     out.append(c.NaNSymbol);
-    return;
+    return true;
   }
   if (std::isinf(value)) {
     out.append(value < 0 ? c.NegativeInfinitySymbol : c.PositiveInfinitySymbol);
-    return;
+    return true;
   }
+  return false;
+}
+
+template <class F> void AppendGeneralFloat(std::string& out, F value, int precision, const CultureInfo& c) {
+  if (AppendNonFinite(out, value, c)) return;
   const bool negative = std::signbit(value);
   if (value == 0) {
     // Negative zero keeps its sign, as the other number texts of the system do.
@@ -215,14 +221,7 @@ void AppendIntegerGeneral(std::string& out, const IntDigits& d, int precision, c
 }
 
 void AppendFixedDouble(std::string& out, double value, int decimals, bool grouped, const CultureInfo& c) {
-  if (std::isnan(value)) {
-    out.append(c.NaNSymbol);
-    return;
-  }
-  if (std::isinf(value)) {
-    out.append(value < 0 ? c.NegativeInfinitySymbol : c.PositiveInfinitySymbol);
-    return;
-  }
+  if (AppendNonFinite(out, value, c)) return;
   decimals = std::clamp(decimals, 0, kMaxPrecision);
   const bool negative = std::signbit(value);
   char buf[512]; // 309 integer digits + point + 99 decimals
@@ -404,7 +403,8 @@ struct NumberSpec {
 NumberSpec ParseSpec(std::string_view specifier) {
   NumberSpec s;
   if (specifier.empty()) return s;
-  const char k = specifier[0] >= 'a' && specifier[0] <= 'z' ? static_cast<char>(specifier[0] - 'a' + 'A') : specifier[0];
+  const char k =
+      specifier[0] >= 'a' && specifier[0] <= 'z' ? static_cast<char>(specifier[0] - 'a' + 'A') : specifier[0];
   if (k != 'D' && k != 'F' && k != 'G' && k != 'N')
     Fail("unsupported format specifier \"" + std::string(specifier) + "\"");
   s.kind = k;
@@ -439,8 +439,12 @@ void AppendArg(std::string& out, const FormatArg& arg, std::string_view specText
               out.append(static_cast<std::size_t>(specifier.precision) - d.size, '0');
             out.append(d.View());
             break;
-          case 'F': AppendFixedInteger(out, d, specifier.precision < 0 ? 2 : specifier.precision, false, c); break;
-          case 'N': AppendFixedInteger(out, d, specifier.precision < 0 ? 2 : specifier.precision, true, c); break;
+          case 'F':
+            AppendFixedInteger(out, d, specifier.precision < 0 ? 2 : specifier.precision, false, c);
+            break;
+          case 'N':
+            AppendFixedInteger(out, d, specifier.precision < 0 ? 2 : specifier.precision, true, c);
+            break;
           case 'G': AppendIntegerGeneral(out, d, specifier.precision, c); break;
           default: AppendInteger(out, d.negative, d.View(), c); break;
           }
@@ -449,9 +453,15 @@ void AppendArg(std::string& out, const FormatArg& arg, std::string_view specText
           const int general = std::is_same_v<T, float> ? 7 : 15;
           switch (specifier.kind) {
           case 'D': Fail("format specifier \"" + std::string(specText) + "\" needs an integer argument");
-          case 'F': AppendFixedDouble(out, v, specifier.precision < 0 ? 2 : specifier.precision, false, c); break;
-          case 'N': AppendFixedDouble(out, v, specifier.precision < 0 ? 2 : specifier.precision, true, c); break;
-          case 'G': AppendGeneralFloat(out, v, specifier.precision > 0 ? specifier.precision : general, c); break;
+          case 'F':
+            AppendFixedDouble(out, v, specifier.precision < 0 ? 2 : specifier.precision, false, c);
+            break;
+          case 'N':
+            AppendFixedDouble(out, v, specifier.precision < 0 ? 2 : specifier.precision, true, c);
+            break;
+          case 'G':
+            AppendGeneralFloat(out, v, specifier.precision > 0 ? specifier.precision : general, c);
+            break;
           default: AppendGeneralFloat(out, v, general, c); break;
           }
         }

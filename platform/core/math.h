@@ -4,6 +4,8 @@
 // radians. Euler angles apply Z first, then X, then Y. Matrices are column-major and multiply
 // column vectors (m[column][row]). Nothing here allocates.
 
+#include "platform/core/fwd.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -79,8 +81,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = Infinity);
 
 } // namespace Math
-
-struct Vector3;
 
 struct Vector2 {
   float x = 0.0f, y = 0.0f;

@@ -11,11 +11,12 @@ namespace Engine {
 
 namespace {
 
-// Live systems in creation order; the last one is what Input reads.
-std::vector<InputSystem*>& LiveSystems() {
-  static std::vector<InputSystem*> systems;
-  return systems;
-}
+// A World's live input systems in creation order (World::Service<LiveInputSystems>()); the last
+// one is what Input reads while that World is current.
+struct LiveInputSystems {
+  explicit LiveInputSystems(World&) {}
+  std::vector<InputSystem*> systems;
+};
 
 const InputState& IdleState() {
   static const InputState idle{};
@@ -65,8 +66,8 @@ float StepAxis(float value, float target, float dt) {
 // ---- queries ----
 
 const InputState& Input::State() {
-  const auto& live = LiveSystems();
-  return live.empty() ? IdleState() : live.back()->State();
+  const InputSystem* system = InputSystem::Current();
+  return system ? system->State() : IdleState();
 }
 
 Vector2 Input::PointerPosition() { return State().pointerPosition; }
@@ -115,18 +116,18 @@ float Input::AxisRaw(std::string_view name) {
 InputSystem::InputSystem(World& world, InputBackend& backend) : world_(&world), backend_(&backend) {
   stageId_ =
       world.AddFrameStage(FrameStage::Input, [this](World& w) { Update(w.GetClock().UnscaledDeltaTime()); });
-  LiveSystems().push_back(this);
+  world.Service<LiveInputSystems>().systems.push_back(this);
 }
 
 InputSystem::~InputSystem() {
   world_->RemoveFrameStage(stageId_);
-  auto& live = LiveSystems();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (auto* live = world_->FindService<LiveInputSystems>()) std::erase(live->systems, this);
 }
 
 InputSystem* InputSystem::Current() {
-  const auto& live = LiveSystems();
-  return live.empty() ? nullptr : live.back();
+  const World* world = World::Current();
+  const auto* live = world ? world->FindService<LiveInputSystems>() : nullptr;
+  return live && !live->systems.empty() ? live->systems.back() : nullptr;
 }
 
 void InputSystem::Update(float deltaSeconds) {

@@ -18,12 +18,14 @@
 //   of a button or key that went down earlier in the same batch (or a ReleaseAll after any press of
 //   the batch), that release and everything after it wait for the next frame. So a quick tap is
 //   seen pressed and held in one frame and released in the next, and no press is lost.
-// - Without a live InputSystem every query reads as idle (nothing held, position 0, axes 0).
+// - The queries answer for the current World (World::Current()). Without a current World, or
+//   without a live InputSystem in it, every query reads as idle (nothing held, position 0, axes 0).
 //
 // Main thread only.
 
 #include "platform/core/math.h"
 #include "platform/input/key_code.h"
+#include "platform/scene/fwd.h"
 
 #include <array>
 #include <bitset>
@@ -32,8 +34,6 @@
 #include <vector>
 
 namespace Engine {
-
-class World;
 
 // Pointer buttons: 0 primary (left mouse button, touch), 1 secondary, 2 middle.
 inline constexpr int PointerButtonCount = 3;
@@ -113,8 +113,8 @@ public:
 };
 
 // Computes the input state from a backend once per frame, in the World's Input stage. While it
-// lives it is what the static Input queries read (the most recently made one when there are
-// several). Must not outlive the World or the backend.
+// lives it is what the static Input queries read while its World is current (the most recently
+// made one of that World when there are several). Must not outlive the World or the backend.
 class InputSystem {
 public:
   InputSystem(World& world, InputBackend& backend);
@@ -127,6 +127,7 @@ public:
   void Update(float deltaSeconds);
 
   const InputState& State() const { return state_; }
+  // The current World's most recent live system; nullptr when there is none.
   static InputSystem* Current();
 
   // Axis speeds in units per second (both 3 by default).

@@ -18,22 +18,22 @@ Collider::~Collider() {
   if (state_ && state_->world) {
     World& world = state_->world->GetWorld();
     state_->world->Remove(*state_);
-    PhysicsDetail::PhysicsWorld::ReleaseIfUnused(world);
+    Detail::PhysicsWorld::ReleaseIfUnused(world);
   }
 }
 
 void Collider::OnEnable() {
-  if (!state_) state_ = std::make_unique<PhysicsDetail::ColliderState>();
+  if (!state_) state_ = std::make_unique<Detail::ColliderState>();
   if (state_->world) return;
   state_->owner = this;
-  PhysicsDetail::PhysicsWorld::Of(GetWorld()).Add(*state_);
+  Detail::PhysicsWorld::Of(GetWorld()).Add(*state_);
 }
 
 void Collider::OnDisable() {
   if (!state_ || !state_->world) return;
   World& world = state_->world->GetWorld();
   state_->world->Remove(*state_);
-  PhysicsDetail::PhysicsWorld::ReleaseIfUnused(world);
+  Detail::PhysicsWorld::ReleaseIfUnused(world);
 }
 
 void Collider::SetIsTrigger(bool trigger) {

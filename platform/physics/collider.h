@@ -6,6 +6,7 @@
 // Sizes are in the object's local units (scaled by its world scale). Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
 
 #include <cstdint>
@@ -13,11 +14,7 @@
 
 namespace Engine {
 
-class Rigidbody;
-
-namespace PhysicsDetail {
-class PhysicsWorld;
-struct ColliderState;
+namespace Detail {
 enum class ShapeKind : std::uint8_t { Box, Sphere };
 // A collider's shape in its object's local space; size is the box's full size, or the sphere's
 // radius in x.
@@ -26,7 +23,7 @@ struct LocalShape {
   Vector3 center;
   Vector3 size;
 };
-} // namespace PhysicsDetail
+} // namespace Detail
 
 class Collider : public Component {
 public:
@@ -50,13 +47,13 @@ protected:
   void ShapeChanged();
 
 private:
-  friend class PhysicsDetail::PhysicsWorld;
+  friend class Detail::PhysicsWorld;
 
   void OnEnable() final;
   void OnDisable() final;
-  virtual PhysicsDetail::LocalShape Shape() const = 0;
+  virtual Detail::LocalShape Shape() const = 0;
 
-  std::unique_ptr<PhysicsDetail::ColliderState> state_;
+  std::unique_ptr<Detail::ColliderState> state_;
   std::uint32_t id_;
   bool isTrigger_ = false;
 };
@@ -76,7 +73,7 @@ public:
   void SetSize(Vector3 size);
 
 private:
-  PhysicsDetail::LocalShape Shape() const override { return {PhysicsDetail::ShapeKind::Box, center_, size_}; }
+  Detail::LocalShape Shape() const override { return {Detail::ShapeKind::Box, center_, size_}; }
   Vector3 center_ = Vector3::Zero();
   Vector3 size_ = Vector3::One();
 };
@@ -95,8 +92,8 @@ public:
   void SetRadius(float radius);
 
 private:
-  PhysicsDetail::LocalShape Shape() const override {
-    return {PhysicsDetail::ShapeKind::Sphere, center_, Vector3{radius_, 0.0f, 0.0f}};
+  Detail::LocalShape Shape() const override {
+    return {Detail::ShapeKind::Sphere, center_, Vector3{radius_, 0.0f, 0.0f}};
   }
   Vector3 center_ = Vector3::Zero();
   float radius_ = 0.5f;

@@ -41,7 +41,7 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
 } // namespace
 
-namespace PhysicsDetail {
+namespace Detail {
 
 bool LayersCollide(int layerA, int layerB) {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) return true;
@@ -57,13 +57,13 @@ void InstallAllocationCounter() {
   (void)installed;
 }
 
-} // namespace PhysicsDetail
+} // namespace Detail
 
 namespace Physics {
 
 int Raycast(World& world, const Ray& ray, RaycastHit* hits, int capacity, float maxDistance,
             std::uint32_t layerMask) {
-  PhysicsDetail::PhysicsWorld* physics = PhysicsDetail::PhysicsWorld::Find(world);
+  Detail::PhysicsWorld* physics = Detail::PhysicsWorld::Find(world);
   if (!physics) return 0;
   return physics->Raycast(ray, hits, capacity, maxDistance, layerMask);
 }
@@ -106,17 +106,14 @@ bool GetIgnoreLayerCollision(int layerA, int layerB) {
     Log::Error("Physics.GetIgnoreLayerCollision: layers must be 0..31");
     return false;
   }
-  return !PhysicsDetail::LayersCollide(layerA, layerB);
+  return !Detail::LayersCollide(layerA, layerB);
 }
 
 void ResetLayerCollisions() { Matrix().fill(0xFFFFFFFFu); }
 
 Vector3 Gravity() { return GravityValue(); }
 
-void SetGravity(Vector3 gravity) {
-  GravityValue() = gravity;
-  PhysicsDetail::PhysicsWorld::ForEach([](PhysicsDetail::PhysicsWorld& w) { w.RefreshGravity(); });
-}
+void SetGravity(Vector3 gravity) { GravityValue() = gravity; }
 
 std::uint64_t EngineAllocationCount() { return allocations.load(std::memory_order_relaxed); }
 

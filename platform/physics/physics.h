@@ -18,16 +18,13 @@
 // Queries and callbacks see the transforms as they are when they run. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/physics/fwd.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <cstdint>
 
 namespace Engine {
-
-class World;
-class SceneObject;
-class Collider;
-class Rigidbody;
 
 struct RaycastHit {
   Vector3 point;         // world space
@@ -85,7 +82,7 @@ bool GetIgnoreLayerCollision(int layerA, int layerB);
 // Every layer collides with every layer again (tests, tools).
 void ResetLayerCollisions();
 
-// Process-wide; (0, -9.81, 0) by default.
+// Process-wide; (0, -9.81, 0) by default. Each World's simulation takes a change before its next step.
 Vector3 Gravity();
 void SetGravity(Vector3 gravity);
 

@@ -1,30 +1,19 @@
 #include "platform/physics/physics_world.h"
 
 #include "platform/core/log.h"
+#include "platform/physics/driven_poses.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
-#include "platform/tween/tween_manager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace Engine::PhysicsDetail {
+namespace Engine::Detail {
 
 void InstallAllocationCounter(); // physics.cpp
 
 namespace {
-
-struct Entry {
-  const World* world;
-  std::unique_ptr<PhysicsWorld> physics;
-};
-
-// Never freed: a World that outlives static teardown must still find (or not find) its simulation.
-std::vector<Entry>& Entries() {
-  static auto* entries = new std::vector<Entry>();
-  return *entries;
-}
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(Quaternion q) {
@@ -100,33 +89,20 @@ bool Less(float distance, std::uint32_t id, const RaycastHit& hit) {
 
 } // namespace
 
-// ---- the registry ----
+// ---- the World's service ----
 
-PhysicsWorld* PhysicsWorld::Find(const World& world) {
-  for (const Entry& e : Entries())
-    if (e.world == &world) return e.physics.get();
-  return nullptr;
-}
+PhysicsWorld* PhysicsWorld::Find(const World& world) { return world.FindService<PhysicsWorld>(); }
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
   if (PhysicsWorld* found = Find(world)) return *found;
   InstallAllocationCounter();
-  Entries().push_back({&world, std::make_unique<PhysicsWorld>(world)});
-  return *Entries().back().physics;
+  return world.Service<PhysicsWorld>();
 }
 
 void PhysicsWorld::ReleaseIfUnused(World& world) {
-  auto& entries = Entries();
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (it->world != &world) continue;
-    const PhysicsWorld& p = *it->physics;
-    if (p.delivering_ == 0 && p.colliders_.empty() && p.bodies_.empty()) entries.erase(it);
-    return;
-  }
-}
-
-void PhysicsWorld::ForEach(void (*fn)(PhysicsWorld&)) {
-  for (Entry& e : Entries()) fn(*e.physics);
+  const PhysicsWorld* p = Find(world);
+  if (p && p->delivering_ == 0 && p->colliders_.empty() && p->bodies_.empty())
+    world.ReleaseService<PhysicsWorld>();
 }
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -135,7 +111,7 @@ PhysicsWorld::PhysicsWorld(World& world)
   dynamics_.getPairCache()->setOverlapFilterCallback(&filter_);
   // Static colliders sleep and get their bounds updated when they move; bodies stay awake.
   dynamics_.setForceUpdateAllAabbs(false);
-  dynamics_.setGravity(ToBt(Physics::Gravity()));
+  RefreshGravity();
   stages_[0] = world.AddFrameStage(FrameStage::PoseSync, [this](World&) { Sync(true); });
   stages_[1] =
       world.AddFrameStage(FrameStage::PhysicsStep, [this](World& w) { Step(w.GetClock().FixedDeltaTime()); });
@@ -454,7 +430,8 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
 }
 
 void PhysicsWorld::RefreshGravity() {
-  dynamics_.setGravity(ToBt(Physics::Gravity()));
+  gravity_ = Physics::Gravity();
+  dynamics_.setGravity(ToBt(gravity_));
   for (BodyState* b : bodies_)
     b->body->setGravity(b->owner->useGravity_ && !b->kinematic ? ToBt(Physics::Gravity())
                                                                : btVector3(0, 0, 0));
@@ -576,7 +553,7 @@ void PhysicsWorld::Sync(bool fixedStep) {
     if (!c->placed && ResolveAttachment(*c)) continue;
     UpdateGeometry(*c);
   }
-  const TweenManager* tweens = fixedStep ? TweenManager::Find(world_) : nullptr;
+  const DrivenPoses* driven = fixedStep ? world_.FindService<DrivenPoses>() : nullptr;
   for (BodyState* b : bodies_) {
     Transform& t = b->owner->GetTransform();
     const bool moved = t.HasChanged();
@@ -595,7 +572,7 @@ void PhysicsWorld::Sync(bool fixedStep) {
       // to the start, a script) is a teleport, even when the tween drives on from there.
       Vector3 fromPosition;
       Quaternion fromRotation;
-      if (tweens && tweens->PoseDrivenFrom(t, fromPosition, fromRotation))
+      if (driven && driven->DrivenFrom(t, fromPosition, fromRotation))
         b->body->setInterpolationWorldTransform(btTransform(ToBt(fromRotation), ToBt(fromPosition)) *
                                                 b->offset);
       else
@@ -617,6 +594,8 @@ void PhysicsWorld::Sync(bool fixedStep) {
 
 void PhysicsWorld::Step(float dt) {
   if (!(dt > 0.0f)) return;
+  // Gravity is process-wide; each simulation picks up a change before its next step.
+  if (!(gravity_ == Physics::Gravity())) RefreshGravity();
   if (dt != dampingStep_) {
     dampingStep_ = dt;
     for (BodyState* b : bodies_) ApplyDamping(*b, dt);
@@ -931,4 +910,4 @@ int PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hits, int capacity, float 
   return q.count;
 }
 
-} // namespace Engine::PhysicsDetail
+} // namespace Engine::Detail

@@ -1,6 +1,6 @@
 #pragma once
-// Internal to engine_physics: one Bullet world per engine World, and the state behind the collider
-// and body components. Nothing outside platform/physics includes this.
+// Internal to engine_physics: one Bullet world per engine World (a World service), and the state behind the
+// collider and body components. Nothing outside platform/physics includes this.
 //
 // Layout in Bullet: a static collider is a static collision object of its own; a body is a rigid
 // body with a compound shape holding its solid colliders; a trigger on a body is a collision object
@@ -9,6 +9,7 @@
 // the points of pairs whose layers ignore each other.
 
 #include "platform/physics/collider.h"
+#include "platform/physics/fwd.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/world.h"
@@ -19,10 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace Engine::PhysicsDetail {
-
-struct BodyState;
-struct ColliderState;
+namespace Engine::Detail {
 
 // Whether two layers collide (the process-wide matrix of physics.cpp).
 bool LayersCollide(int layerA, int layerB);
@@ -99,8 +97,6 @@ public:
   static PhysicsWorld& Of(World& world);
   // Drops the World's simulation once no collider or body uses it (not while callbacks run).
   static void ReleaseIfUnused(World& world);
-  // Every simulation of the process (gravity changes reach them all).
-  static void ForEach(void (*fn)(PhysicsWorld&));
 
   World& GetWorld() const { return world_; }
 
@@ -180,6 +176,7 @@ private:
   std::vector<BodyState*> bodies_;
   bool attachDirty_ = false;
   float dampingStep_ = 0.0f;
+  Vector3 gravity_; // what the simulation and its bodies were last given
 
   // Pairs of the last step and of this one, sorted by key; scratch lists reused every step.
   std::vector<PairRecord> previous_, current_;
@@ -191,4 +188,4 @@ private:
   World::StageId stages_[3] = {0, 0, 0};
 };
 
-} // namespace Engine::PhysicsDetail
+} // namespace Engine::Detail

@@ -24,15 +24,15 @@ Rigidbody::~Rigidbody() {
     World& world = state_->world->GetWorld();
     state_->world->Remove(*state_);
     state_.reset();
-    PhysicsDetail::PhysicsWorld::ReleaseIfUnused(world);
+    Detail::PhysicsWorld::ReleaseIfUnused(world);
   }
 }
 
 void Rigidbody::OnEnable() {
   if (state_) return;
-  state_ = std::make_unique<PhysicsDetail::BodyState>();
+  state_ = std::make_unique<Detail::BodyState>();
   state_->owner = this;
-  PhysicsDetail::PhysicsWorld::Of(GetWorld()).Add(*state_);
+  Detail::PhysicsWorld::Of(GetWorld()).Add(*state_);
 }
 
 void Rigidbody::OnDisable() {
@@ -46,7 +46,7 @@ void Rigidbody::OnDisable() {
   state_.reset();
   // A body that comes back starts at rest.
   velocity_ = angularVelocity_ = Vector3::Zero();
-  PhysicsDetail::PhysicsWorld::ReleaseIfUnused(world);
+  Detail::PhysicsWorld::ReleaseIfUnused(world);
 }
 
 void Rigidbody::SettingsChanged() {

@@ -14,17 +14,13 @@
 // velocities in radians per second about world axes. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace Engine {
-
-namespace PhysicsDetail {
-class PhysicsWorld;
-struct BodyState;
-} // namespace PhysicsDetail
 
 enum class ForceMode : std::uint8_t {
   Force,          // newtons, over the next step
@@ -96,13 +92,13 @@ public:
   void MoveRotation(Quaternion rotation);
 
 private:
-  friend class PhysicsDetail::PhysicsWorld;
+  friend class Detail::PhysicsWorld;
 
   void OnEnable() final;
   void OnDisable() final;
   void SettingsChanged();
 
-  std::unique_ptr<PhysicsDetail::BodyState> state_;
+  std::unique_ptr<Detail::BodyState> state_;
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;

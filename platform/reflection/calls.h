@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "platform/reflection/variant.h"
+#include "platform/scene/fwd.h"
 
 namespace Engine {
-
-class Component;
-class SceneObject;
 
 // Calls the component's method (taking no arguments) after seconds of scaled time, at the
 // earliest on the next frame. False (logged) when the component's type has no such method.

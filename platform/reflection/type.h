@@ -13,12 +13,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/reflection/fwd.h"
 #include "platform/reflection/variant.h"
-
-namespace Engine {
-class Component;
-class SceneObject;
-} // namespace Engine
+#include "platform/scene/fwd.h"
 
 namespace Engine::Reflection {
 
@@ -47,8 +44,6 @@ enum class TypeKind : std::uint8_t {
 };
 
 std::string_view TypeKindName(TypeKind kind);
-
-class TypeInfo;
 
 struct EnumEntry {
   std::string Name;

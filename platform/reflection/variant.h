@@ -14,19 +14,16 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/reflection/fwd.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 namespace Engine {
 
-class SceneObject;
-class Component;
-
 namespace Reflection {
-class TypeInfo;
 template <class T> const TypeInfo& TypeOf();
 } // namespace Reflection
 
-class Variant;
 using VariantList = std::vector<Variant>;
 // Text-keyed members in insertion order (a JSON object, or the fields of a struct by name).
 using VariantMap = std::vector<std::pair<std::string, Variant>>;

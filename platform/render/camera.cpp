@@ -149,26 +149,15 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 
 // ---- registry ----
 
-void Camera::OnEnable() {
-  registeredIn_ = &GetWorld();
-  Detail::AddUnique(Detail::RegistryOf(*registeredIn_).cameras, this);
-}
+void Camera::OnEnable() { Detail::Register(*this, &Detail::RenderRegistry::cameras, registeredIn_); }
 
-void Camera::Unregister() {
-  if (!registeredIn_) return;
-  if (Detail::RenderRegistry* r = Detail::FindRegistry(*registeredIn_)) {
-    Detail::RemoveKeepOrder(r->cameras, this);
-    Detail::ReleaseIfEmpty(*registeredIn_);
-  }
-  registeredIn_ = nullptr;
-}
+void Camera::Unregister() { Detail::Unregister(*this, &Detail::RenderRegistry::cameras, registeredIn_); }
 
 void Camera::OnDisable() { Unregister(); }
 void Camera::OnDestroy() { Unregister(); }
 
 std::span<Camera* const> Camera::All(const World& world) {
-  if (Detail::RenderRegistry* r = Detail::FindRegistry(world)) return r->cameras;
-  return {};
+  return Detail::Registered(world, &Detail::RenderRegistry::cameras);
 }
 
 Camera* Camera::Main(const World& world) {
@@ -178,11 +167,8 @@ Camera* Camera::Main(const World& world) {
 }
 
 Camera* Camera::Main() {
-  if (const World* w = World::Current()) return Main(*w);
-  for (Detail::RenderRegistry* r : Detail::AllRegistries())
-    for (Camera* c : r->cameras)
-      if (c->CompareTag(MainCameraTag)) return c;
-  return nullptr;
+  const World* w = World::Current();
+  return w ? Main(*w) : nullptr;
 }
 
 } // namespace Engine

@@ -14,7 +14,9 @@
 // order they were enabled. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/render/fwd.h"
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/layers.h"
 
 #include <array>
@@ -23,9 +25,6 @@
 #include <vector>
 
 namespace Engine {
-
-class RenderTexture;
-class World;
 
 enum class CameraClear : std::uint8_t {
   SolidColor, // colour and depth
@@ -115,7 +114,7 @@ public:
   Ray ViewportPointToRay(Vector3 viewport) const;
 
   // ---- finding cameras ----
-  // In the current World (World::Current()), or in every World when none is current.
+  // In the current World (World::Current()); nullptr when none is current.
   static Camera* Main();
   static Camera* Main(const World& world);
   // The enabled cameras on active objects, in the order they were enabled.

@@ -21,6 +21,7 @@
 // is large enough, rebuilding allocates nothing.
 
 #include "platform/core/math.h"
+#include "platform/render/fwd.h"
 #include "platform/render/renderer.h"
 
 #include <cstdint>
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace Engine {
-
-class Mesh;
 
 struct LinePoint {
   Vector3 position;

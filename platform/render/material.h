@@ -15,6 +15,7 @@
 // Shared through std::shared_ptr. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/render/fwd.h"
 
 #include <cstdint>
 #include <map>
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace Engine {
-
-class Texture;
 
 // Render queues: lower draws first; above Geometry+500 counts as transparent (drawn back to front).
 namespace RenderQueue {

@@ -1,34 +1,31 @@
 #pragma once
-// Internal to engine_render: the enabled cameras, renderers and lights of each World, in the order
-// they were enabled. Components add themselves when enabled and active and remove themselves when
-// disabled or destroyed, so the render stage never walks the whole scene.
+// Internal to engine_render: the enabled cameras, renderers and lights of each World (a World
+// service), in the order they were enabled. Components add themselves when enabled and active and remove
+// themselves when disabled or destroyed, so the render stage never walks the whole scene.
 
+#include "platform/render/fwd.h"
+#include "platform/scene/world.h"
+
+#include <span>
 #include <vector>
 
 namespace Engine {
 
-class World;
-class Camera;
-class Renderer;
-class Light;
-
 namespace Detail {
 
 struct RenderRegistry {
+  RenderRegistry() = default;
+  explicit RenderRegistry(World&) {}
+
   std::vector<Camera*> cameras;
   std::vector<Renderer*> renderers;
   std::vector<Light*> lights;
-  bool Empty() const { return cameras.empty() && renderers.empty() && lights.empty(); }
 };
 
-// The World's registry (made on first use).
-RenderRegistry& RegistryOf(const World& world);
+// The World's registry (World::Service<RenderRegistry>()).
+inline RenderRegistry& RegistryOf(World& world) { return world.Service<RenderRegistry>(); }
 // nullptr when the World has none.
-RenderRegistry* FindRegistry(const World& world);
-// Every World's registry in the order they were made (for lookups without a World).
-std::vector<RenderRegistry*> AllRegistries();
-// Drops a World's registry once it is empty.
-void ReleaseIfEmpty(const World& world);
+inline RenderRegistry* FindRegistry(const World& world) { return world.FindService<RenderRegistry>(); }
 
 template <class T> void AddUnique(std::vector<T*>& list, T* item) {
   for (T* p : list)
@@ -41,6 +38,22 @@ template <class T> void RemoveKeepOrder(std::vector<T*>& list, T* item) {
       list.erase(it);
       return;
     }
+}
+
+// What Camera, Renderer and Light do when enabled, disabled or destroyed, and for All(world). list
+// picks the component's list out of the registry; registeredIn remembers the World it went to.
+template <class T> void Register(T& item, std::vector<T*> RenderRegistry::*list, World*& registeredIn) {
+  registeredIn = &item.GetWorld();
+  AddUnique(RegistryOf(*registeredIn).*list, &item);
+}
+template <class T> void Unregister(T& item, std::vector<T*> RenderRegistry::*list, World*& registeredIn) {
+  if (!registeredIn) return;
+  if (RenderRegistry* r = FindRegistry(*registeredIn)) RemoveKeepOrder(r->*list, &item);
+  registeredIn = nullptr;
+}
+template <class T> std::span<T* const> Registered(const World& world, std::vector<T*> RenderRegistry::*list) {
+  if (RenderRegistry* r = FindRegistry(world)) return r->*list;
+  return {};
 }
 
 } // namespace Detail

@@ -6,18 +6,13 @@
 
 #include "platform/core/math.h"
 #include "platform/render/camera.h"
+#include "platform/render/fwd.h"
 #include "platform/render/renderer.h"
 
 #include <cstdint>
 #include <span>
 
 namespace Engine {
-
-class Mesh;
-class Material;
-class Texture;
-class RenderTexture;
-class ParticleSystem;
 
 // One thing to draw: a sub-mesh with a material placed by a matrix, or a particle system.
 struct DrawItem {

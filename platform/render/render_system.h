@@ -18,14 +18,13 @@
 // Nothing here allocates once its buffers have grown to the scene's size. Main thread only.
 
 #include "platform/render/render_backend.h"
+#include "platform/scene/fwd.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace Engine {
-
-class World;
 
 class RenderSystem {
 public:

@@ -91,26 +91,15 @@ Bounds Renderer::WorldBounds() const {
   return b;
 }
 
-void Renderer::OnEnable() {
-  registeredIn_ = &GetWorld();
-  Detail::AddUnique(Detail::RegistryOf(*registeredIn_).renderers, this);
-}
+void Renderer::OnEnable() { Detail::Register(*this, &Detail::RenderRegistry::renderers, registeredIn_); }
 
-void Renderer::Unregister() {
-  if (!registeredIn_) return;
-  if (Detail::RenderRegistry* r = Detail::FindRegistry(*registeredIn_)) {
-    Detail::RemoveKeepOrder(r->renderers, this);
-    Detail::ReleaseIfEmpty(*registeredIn_);
-  }
-  registeredIn_ = nullptr;
-}
+void Renderer::Unregister() { Detail::Unregister(*this, &Detail::RenderRegistry::renderers, registeredIn_); }
 
 void Renderer::OnDisable() { Unregister(); }
 void Renderer::OnDestroy() { Unregister(); }
 
 std::span<Renderer* const> Renderer::All(const World& world) {
-  if (Detail::RenderRegistry* r = Detail::FindRegistry(world)) return r->renderers;
-  return {};
+  return Detail::Registered(world, &Detail::RenderRegistry::renderers);
 }
 
 // ---- MeshFilter ----
@@ -239,26 +228,15 @@ std::unique_ptr<Component> SpriteRenderer::Clone() const {
 
 Light::~Light() { Unregister(); }
 
-void Light::OnEnable() {
-  registeredIn_ = &GetWorld();
-  Detail::AddUnique(Detail::RegistryOf(*registeredIn_).lights, this);
-}
+void Light::OnEnable() { Detail::Register(*this, &Detail::RenderRegistry::lights, registeredIn_); }
 
-void Light::Unregister() {
-  if (!registeredIn_) return;
-  if (Detail::RenderRegistry* r = Detail::FindRegistry(*registeredIn_)) {
-    Detail::RemoveKeepOrder(r->lights, this);
-    Detail::ReleaseIfEmpty(*registeredIn_);
-  }
-  registeredIn_ = nullptr;
-}
+void Light::Unregister() { Detail::Unregister(*this, &Detail::RenderRegistry::lights, registeredIn_); }
 
 void Light::OnDisable() { Unregister(); }
 void Light::OnDestroy() { Unregister(); }
 
 std::span<Light* const> Light::All(const World& world) {
-  if (Detail::RenderRegistry* r = Detail::FindRegistry(world)) return r->lights;
-  return {};
+  return Detail::Registered(world, &Detail::RenderRegistry::lights);
 }
 
 std::unique_ptr<Component> Light::Clone() const { return std::unique_ptr<Component>(new Light(*this)); }

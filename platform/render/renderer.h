@@ -9,8 +9,10 @@
 // Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/render/fwd.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <cstdint>
@@ -21,12 +23,6 @@
 #include <vector>
 
 namespace Engine {
-
-class Mesh;
-class Sprite;
-class Texture;
-class ParticleSystem;
-class World;
 
 // What a renderer hands the render stage for one frame.
 struct RendererDraw {

@@ -17,6 +17,7 @@
 // lambda's captures live in the lambda object, which must then outlive the routine.
 
 #include "platform/routines/async_operation.h"
+#include "platform/routines/fwd.h"
 
 #include <concepts>
 #include <coroutine>
@@ -29,19 +30,13 @@
 
 namespace Engine {
 
-class World;
-class Component;
-
 namespace Detail {
-struct RoutineState;
 struct RoutineAwaitable {}; // tag: only the engine's waits may be awaited inside a Routine
 template <class T> struct IsAsyncPtr : std::false_type {};
 template <class T>
 struct IsAsyncPtr<std::shared_ptr<T>> : std::bool_constant<std::derived_from<T, AsyncOperation>> {};
 } // namespace Detail
 
-class Routine;
-struct RoutineHandle;
 namespace Detail {
 template <class A>
 concept Awaitable = std::derived_from<std::remove_cvref_t<A>, RoutineAwaitable> ||
@@ -86,7 +81,8 @@ public:
   };
 
   struct promise_type {
-    Detail::RoutineState* state = nullptr; // set by the World when started
+    Detail::RoutineScheduler* scheduler = nullptr; // set by the scheduler that starts it
+    Detail::RoutineState* state = nullptr;         // that scheduler's record of it
     WaitState wait;
     std::exception_ptr error;
 
@@ -141,10 +137,34 @@ private:
 };
 
 namespace Detail {
-// Implemented with the World's scheduler.
-void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount);
-bool StartChild(Routine::promise_type& parent, Routine&& child); // false: finished at once
-bool IsRoutineRunning(const Routine::promise_type& promise, RoutineHandle target);
+
+// What runs started routines (the World): it keeps their records and decides when each resumes.
+// The waits reach it through the routine's promise, so this module never names its owner.
+class RoutineScheduler {
+public:
+  // The routine suspends on a wait of that kind (frames or seconds in amount).
+  virtual void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) = 0;
+  // Starts child as the parent's awaited routine; false when it finished at once.
+  virtual bool StartChild(Routine::promise_type& parent, Routine&& child) = 0;
+  // Whether the started routine target still runs.
+  virtual bool IsRunning(RoutineHandle target) const = 0;
+
+protected:
+  ~RoutineScheduler() = default;
+};
+
+// A routine not started by a scheduler only notes its wait.
+inline void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) {
+  promise.wait.kind = kind;
+  if (promise.scheduler) promise.scheduler->SuspendOn(promise, kind, amount);
+}
+inline bool StartChild(Routine::promise_type& parent, Routine&& child) { // false: finished at once
+  return parent.scheduler && parent.scheduler->StartChild(parent, std::move(child));
+}
+inline bool IsRoutineRunning(const Routine::promise_type& promise, RoutineHandle target) {
+  return promise.scheduler && promise.scheduler->IsRunning(target);
+}
+
 } // namespace Detail
 
 // Resumes in the routine stage `frames` frames later (0 or less: no wait).

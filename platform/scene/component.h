@@ -4,6 +4,7 @@
 // Ref<T>, never a raw pointer. Hook order and timing: docs/engine.md.
 
 #include "platform/routines/routine.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 
 #include <cstdint>
@@ -15,12 +16,8 @@
 
 namespace Engine {
 
-class SceneObject;
-class Transform;
-class World;
 class Collider; // physics
 struct Contact; // physics
-class CloneMap;
 
 // Which per-step hooks a component type overrides; only those components are kept in the World's
 // per-step lists. Computed by HookMaskOf<T>() when adding by type.

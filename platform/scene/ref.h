@@ -4,6 +4,8 @@
 // `if (ref)` false), also after the slot has been reused by a newer object.
 // Main thread only.
 
+#include "platform/scene/fwd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,12 +14,7 @@
 
 namespace Engine {
 
-class SceneObject;
-class Transform;
-class Component;
-namespace Detail {
-class WorldCore;
-}
+namespace Detail {}
 
 // Thrown by Ref::operator-> / operator* on a destroyed target; the engine's border logs it.
 class MissingReference : public std::runtime_error {

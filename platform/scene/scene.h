@@ -5,6 +5,7 @@
 // When a load takes effect: docs/engine.md ("Scenes").
 
 #include "platform/routines/async_operation.h"
+#include "platform/scene/fwd.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,12 +16,7 @@
 
 namespace Engine {
 
-class World;
-class SceneObject;
-class Transform;
-namespace Detail {
-class WorldCore;
-}
+namespace Detail {}
 
 enum class LoadSceneMode : std::uint8_t { Single, Additive };
 

@@ -3,6 +3,7 @@
 // World (World::CreateObject / Instantiate), owned by it, destroyed through it.
 
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/transform.h"
 
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace Engine {
-
-class World;
-class Scene;
 
 class SceneObject {
 public:

@@ -4,6 +4,7 @@
 // Euler angles are degrees, applied Z, then X, then Y, read back in 0..360.
 
 #include "platform/core/math.h"
+#include "platform/scene/fwd.h"
 
 #include <cstdint>
 #include <string_view>
@@ -11,10 +12,7 @@
 
 namespace Engine {
 
-class SceneObject;
-namespace Detail {
-class WorldCore;
-}
+namespace Detail {}
 
 class Transform {
 public:

@@ -26,7 +26,7 @@ struct RoutineState {
 
 enum class ListKind : int { FixedStep = 0, Frame = 1, LateFrame = 2 };
 
-class WorldCore {
+class WorldCore final : public RoutineScheduler {
 public:
   explicit WorldCore(World& world, const WorldSettings& settings);
   ~WorldCore();
@@ -72,6 +72,10 @@ public:
   std::vector<SceneRecord*> LoadedScenes() const;
 
   // ---- routines and scheduled calls ----
+  // RoutineScheduler: what the waits of the World's routines call.
+  void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) override;
+  bool StartChild(Routine::promise_type& parent, Routine&& child) override;
+  bool IsRunning(RoutineHandle target) const override;
   RoutineHandle StartRoutine(Component& owner, Routine routine);
   RoutineState* StartState(Component& owner, Routine::Handle frame);
   void Resume(RoutineState* s);

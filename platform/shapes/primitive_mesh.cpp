@@ -1,11 +1,12 @@
 #include "platform/shapes/primitive_mesh.h"
 
 #include "platform/core/log.h"
+#include "platform/physics/physics_types.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_object.h"
-#include "platform/shapes/engine_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,8 +299,9 @@ void MeshPrimitive::Rebuild() {
 
 namespace Shapes {
 void RegisterTypes() {
-  Reflection::RegisterAll<Camera, Light, Collider, BoxCollider, SphereCollider, Rigidbody, Renderer,
-                          MeshFilter, MeshRenderer, LineRenderer, SpriteRenderer, MeshPrimitive>();
+  Render::RegisterTypes();
+  Physics::RegisterTypes();
+  Reflection::RegisterAll<MeshPrimitive>();
 }
 } // namespace Shapes
 

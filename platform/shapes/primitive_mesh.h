@@ -22,6 +22,7 @@
 
 #include "platform/core/math.h"
 #include "platform/reflection/reflect.h"
+#include "platform/render/fwd.h"
 #include "platform/scene/component.h"
 
 #include <memory>
@@ -30,9 +31,6 @@
 #include <boost/describe.hpp>
 
 namespace Engine {
-
-class Mesh;
-class Material;
 
 enum class PrimitiveShape { Box, RoundedBox, Wedge, Cylinder, Sphere, Capsule };
 BOOST_DESCRIBE_ENUM(PrimitiveShape, Box, RoundedBox, Wedge, Cylinder, Sphere, Capsule)
@@ -80,7 +78,8 @@ PARKLINE_REFLECT_DECLARE(MeshPrimitive);
 
 namespace Shapes {
 // Registers MeshPrimitive and the data bindings of the engine's render and physics components
-// (engine_types.h). Call once at start-up, before loading scenes or templates.
+// (Render::RegisterTypes, Physics::RegisterTypes). Call once at start-up, before loading scenes or
+// templates.
 void RegisterTypes();
 } // namespace Shapes
 

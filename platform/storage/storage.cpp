@@ -1,8 +1,8 @@
 #include "platform/storage/storage.h"
 
-#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -20,6 +20,8 @@ struct Settings {
   std::string persistentOverride;
   std::string createdPersistent; // the folder last made sure of, so it is created once
   std::string streamingOverride;
+  std::string assetsRoot = "assets";
+  std::atomic<std::uint64_t> assetsRootVersion{0};
 };
 
 Settings& GetSettings() {
@@ -71,14 +73,23 @@ void SetPersistentDataPath(std::string path) {
   s.persistentOverride = std::move(path);
 }
 
-// The asset root has one home, the built-in resources' setting, so the two can never disagree.
-std::string AssetsRoot() { return Assets::Root().string(); }
+std::string AssetsRoot() {
+  Settings& s = GetSettings();
+  std::lock_guard lock(s.mutex);
+  return s.assetsRoot;
+}
 
 void SetAssetsRoot(std::string path) {
-  std::filesystem::path root = path.empty() ? std::filesystem::path("assets") : std::filesystem::path(path);
-  // Setting the root empties the resource cache: only when it really moves.
-  if (Assets::Root() != root) Assets::SetRoot(std::move(root));
+  if (path.empty()) path = "assets";
+  Settings& s = GetSettings();
+  std::lock_guard lock(s.mutex);
+  // Only a real move counts: the resources' cache is emptied on a change of this count.
+  if (path == s.assetsRoot) return;
+  s.assetsRoot = std::move(path);
+  s.assetsRootVersion.fetch_add(1, std::memory_order_release);
 }
+
+std::uint64_t AssetsRootVersion() { return GetSettings().assetsRootVersion.load(std::memory_order_acquire); }
 
 std::string StreamingAssetsPath() {
   {

@@ -4,6 +4,7 @@
 
 #include "platform/storage/files.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,13 @@ std::string PersistentDataPath();
 // Overrides the persistent data folder; "" goes back to the environment's choice.
 void SetPersistentDataPath(std::string path);
 
-// The root of the project's assets: the same setting as Engine::Assets::Root(), seen as text
-// ("assets", under the working folder, until set). Setting either one moves both; "" restores
-// "assets".
+// The root of the project's assets, which the built-in resources (Engine::Assets) read from: the
+// game sets the installed assets folder, tests their data folder. "assets" (under the working
+// folder) until set; "" restores "assets".
 std::string AssetsRoot();
 void SetAssetsRoot(std::string path);
+// Counts the moves of the asset root, so readers that cache by root can tell it moved.
+std::uint64_t AssetsRootVersion();
 
 // The streaming-assets folder; <assets root>/StreamingAssets until set ("" restores that).
 std::string StreamingAssetsPath();

@@ -14,7 +14,9 @@
 // exception border. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/scene/fwd.h"
 #include "platform/tween/ease.h"
+#include "platform/tween/fwd.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,13 +24,6 @@
 #include <span>
 
 namespace Engine {
-
-class World;
-class SceneObject;
-class Transform;
-class Component;
-class TweenManager;
-class Sequence;
 
 enum class LoopMode : std::uint8_t {
   Restart,     // every loop starts again from the start value
@@ -70,8 +65,6 @@ struct PathOptions {
 
 namespace Detail {
 
-struct TweenCore;
-
 struct TweenId {
   std::uint32_t manager = 0;
   std::uint32_t slot = 0;
@@ -80,90 +73,37 @@ struct TweenId {
 
 enum class TweenEvent : std::uint8_t { Update, StepComplete, Complete, Kill, Count };
 
-TweenCore* Resolve(TweenId id) noexcept;
-
-void SetEase(TweenId id, Ease ease, float amplitude, float period);
-void SetDelay(TweenId id, float seconds);
-void SetLoops(TweenId id, int loops, LoopMode mode);
-void SetTimeScale(TweenId id, float scale);
-void SetSpeedBased(TweenId id, bool on);
-void SetUpdate(TweenId id, TweenTime time);
-void SetRelative(TweenId id, bool on);
-void SetAutoKill(TweenId id, bool on);
-void SetTarget(TweenId id, const SceneObject* object, const Component* component);
-void SetCallback(TweenId id, TweenEvent event, std::function<void()> fn);
-void Pause(TweenId id);
-void Play(TweenId id);
-void Restart(TweenId id);
-void Kill(TweenId id, bool complete);
-bool IsPlaying(TweenId id);
-bool IsComplete(TweenId id);
-float TimeScaleOf(TweenId id);
-float DurationOf(TweenId id);
-float ElapsedOf(TweenId id);
-int CompletedLoopsOf(TweenId id);
-
 // The settings every tween and sequence shares; each returns the handle for chaining.
 template <class Self> class TweenControl {
 public:
   // Still running (or paused), not ended.
-  bool IsActive() const { return Resolve(id_) != nullptr; }
+  bool IsActive() const;
   explicit operator bool() const { return IsActive(); }
-  bool IsPlaying() const { return Detail::IsPlaying(id_); }
+  bool IsPlaying() const;
   // Played to its end (only seen while auto-kill is off, or from its own completion callback).
-  bool IsComplete() const { return Detail::IsComplete(id_); }
+  bool IsComplete() const;
 
   // amplitude / period: see EaseValue (EaseDefault keeps the ease's own).
-  Self& SetEase(Ease ease, float amplitude = EaseDefault, float period = EaseDefault) {
-    Detail::SetEase(id_, ease, amplitude, period);
-    return self();
-  }
+  Self& SetEase(Ease ease, float amplitude = EaseDefault, float period = EaseDefault);
   // Seconds before it starts (once, not per loop). Only before it has started.
-  Self& SetDelay(float seconds) {
-    Detail::SetDelay(id_, seconds);
-    return self();
-  }
+  Self& SetDelay(float seconds);
   // loops >= 1 plays that many times; -1 (any negative) plays without end.
-  Self& SetLoops(int loops, LoopMode mode = LoopMode::Restart) {
-    Detail::SetLoops(id_, loops, mode);
-    return self();
-  }
+  Self& SetLoops(int loops, LoopMode mode = LoopMode::Restart);
   // 1 = normal, 2 = twice as fast, 0 = frozen. Negative values are refused (logged).
-  Self& SetTimeScale(float scale) {
-    Detail::SetTimeScale(id_, scale);
-    return self();
-  }
+  Self& SetTimeScale(float scale);
   // The duration given at creation is a speed instead (units, or degrees, per second); the
   // duration follows from the distance when the tween starts. Not inside sequences.
-  Self& SetSpeedBased(bool on = true) {
-    Detail::SetSpeedBased(id_, on);
-    return self();
-  }
-  Self& SetUpdate(TweenTime time) {
-    Detail::SetUpdate(id_, time);
-    return self();
-  }
+  Self& SetSpeedBased(bool on = true);
+  Self& SetUpdate(TweenTime time);
   // The end value given at creation is an offset from the start value.
-  Self& SetRelative(bool on = true) {
-    Detail::SetRelative(id_, on);
-    return self();
-  }
+  Self& SetRelative(bool on = true);
   // On by default: the tween ends (and its handle reads as none) once complete. Off: it stays,
   // complete, until killed, and can be restarted.
-  Self& SetAutoKill(bool on) {
-    Detail::SetAutoKill(id_, on);
-    return self();
-  }
+  Self& SetAutoKill(bool on);
   // Ties the tween to an object or a component: killed by Tween::KillAll(target) and dropped when
   // the target is destroyed. Transform tweens are tied to their object already.
-  Self& SetTarget(const SceneObject& object) {
-    Detail::SetTarget(id_, &object, nullptr);
-    return self();
-  }
-  Self& SetTarget(const Component& component) {
-    Detail::SetTarget(id_, nullptr, &component);
-    return self();
-  }
+  Self& SetTarget(const SceneObject& object);
+  Self& SetTarget(const Component& component);
 
   // Callbacks (one of each; a later call replaces it). OnUpdate runs after every update that moved
   // it, OnStepComplete after each loop, OnComplete once at the end, OnKill when it ends for any
@@ -173,30 +113,21 @@ public:
   Self& OnComplete(std::function<void()> fn) { return On(TweenEvent::Complete, std::move(fn)); }
   Self& OnKill(std::function<void()> fn) { return On(TweenEvent::Kill, std::move(fn)); }
 
-  Self& Pause() {
-    Detail::Pause(id_);
-    return self();
-  }
+  Self& Pause();
   // Resumes a paused tween.
-  Self& Play() {
-    Detail::Play(id_);
-    return self();
-  }
+  Self& Play();
   // Back to its start values and plays again from the beginning (the delay is not repeated).
-  Self& Restart() {
-    Detail::Restart(id_);
-    return self();
-  }
+  Self& Restart();
   // Ends it where it is; with complete, it first jumps to its end and runs OnComplete. OnKill runs
   // either way. Tweens inside a sequence are ended through their sequence.
-  void Kill(bool complete = false) { Detail::Kill(id_, complete); }
+  void Kill(bool complete = false);
 
-  float TimeScale() const { return TimeScaleOf(id_); }
+  float TimeScale() const;
   // Seconds per loop (known once started when speed-based).
-  float Duration() const { return DurationOf(id_); }
+  float Duration() const;
   // Seconds played since it started (after the delay), over all loops.
-  float Elapsed() const { return ElapsedOf(id_); }
-  int CompletedLoops() const { return CompletedLoopsOf(id_); }
+  float Elapsed() const;
+  int CompletedLoops() const;
 
   TweenId Id() const { return id_; }
   friend bool operator==(const TweenControl& a, const TweenControl& b) {
@@ -207,10 +138,7 @@ protected:
   TweenControl() = default;
   explicit TweenControl(TweenId id) : id_(id) {}
   Self& self() { return static_cast<Self&>(*this); }
-  Self& On(TweenEvent event, std::function<void()> fn) {
-    Detail::SetCallback(id_, event, std::move(fn));
-    return self();
-  }
+  Self& On(TweenEvent event, std::function<void()> fn);
   TweenId id_{};
 };
 
@@ -342,5 +270,9 @@ public:
 
   operator Tween() const { return Tween(id_); }
 };
+
+// Defined once, for the two handle types, with the play logic.
+extern template class Detail::TweenControl<Tween>;
+extern template class Detail::TweenControl<Sequence>;
 
 } // namespace Engine

@@ -2,7 +2,9 @@
 // Internal to engine_tween: the pooled tween record and the play logic shared by the handles and
 // the manager.
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/ref.h"
+#include "platform/tween/fwd.h"
 #include "platform/tween/tween.h"
 
 #include <array>
@@ -10,10 +12,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class TweenManager;
-}
 
 namespace Engine::Detail {
 
@@ -125,7 +123,48 @@ TweenManager* ManagerById(std::uint32_t id) noexcept;
 std::uint32_t RegisterManager(TweenManager* manager);
 void UnregisterManager(std::uint32_t id);
 
-// ---- play logic (tween.cpp) ----
+// ---- the handles' settings and queries (playback.cpp) ----
+TweenCore* Resolve(TweenId id) noexcept; // nullptr once the tween has ended
+void SetEase(TweenId id, Ease ease, float amplitude, float period);
+void SetDelay(TweenId id, float seconds);
+void SetLoops(TweenId id, int loops, LoopMode mode);
+void SetTimeScale(TweenId id, float scale);
+void SetSpeedBased(TweenId id, bool on);
+void SetUpdate(TweenId id, TweenTime time);
+void SetRelative(TweenId id, bool on);
+void SetAutoKill(TweenId id, bool on);
+void SetTarget(TweenId id, const SceneObject* object, const Component* component);
+void SetCallback(TweenId id, TweenEvent event, std::function<void()> fn);
+void Pause(TweenId id);
+void Play(TweenId id);
+void Restart(TweenId id);
+void Kill(TweenId id, bool complete);
+bool IsPlaying(TweenId id);
+bool IsComplete(TweenId id);
+float TimeScaleOf(TweenId id);
+float DurationOf(TweenId id);
+float ElapsedOf(TweenId id);
+int CompletedLoopsOf(TweenId id);
+
+// ---- making records (factories.cpp) ----
+// A new record of the manager; a duration below 0 (or not a number) counts as 0 (logged).
+TweenCore* MakeCore(TweenManager& m, TweenKind kind, float duration);
+// The handle id of a record; none for nullptr.
+TweenId IdOf(const TweenCore* c);
+// The current World's manager; nullptr (logged, naming what) without a current World.
+TweenManager* CurrentManagerOrLog(const char* what);
+
+// ---- paths (paths.cpp) ----
+// Measures the path from the transform's position through the waypoints.
+void BuildPath(TweenCore& c, const Transform& t);
+// The point at arc length s.
+Vector3 PathPoint(const TweenCore& c, float s);
+// The same for where the path moves the target (keeps the piece it is on between calls).
+Vector3 PathPosition(TweenCore& c, float s);
+// Turns t to face along direction (no turn for a direction too short to tell).
+void Face(Transform& t, Vector3 direction, LookAxes axes);
+
+// ---- play logic (playback.cpp) ----
 // One update of a top-level tween by delta seconds (already scaled by the manager).
 void UpdateTop(TweenCore& c, float delta);
 // Ends the tween; fires OnKill unless the target was lost. Sequences end their children too.

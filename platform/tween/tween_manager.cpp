@@ -35,16 +35,30 @@ std::vector<TweenManager*>& Managers() {
   return *managers;
 }
 
-struct WorldEntry {
-  const World* world;
-  TweenManager* manager;
-};
-std::vector<WorldEntry>& WorldManagers() {
-  static auto* entries = new std::vector<WorldEntry>();
-  return *entries;
-}
-
 } // namespace
+
+// A World's manager and its place in the World's frame (World::Service<WorldTweens>()). Its
+// rigid-body path notes go to the World's DrivenPoses, where the physics pose sync reads them.
+struct WorldTweens {
+  explicit WorldTweens(World& w) : world(w), manager(w.Service<DrivenPoses>()) {
+    stages[0] = w.AddFrameStage(FrameStage::Tweens, [this](World& from) {
+      const Clock& clock = from.GetClock();
+      manager.StepFrame(clock.DeltaTime(), clock.UnscaledDeltaTime());
+    });
+    stages[1] = w.AddFrameStage(
+        FrameStage::PoseSync, [this](World& from) { manager.StepFixed(from.GetClock().DeltaTime()); },
+        TweenManager::FixedStageOrder);
+  }
+  ~WorldTweens() {
+    for (World::StageId id : stages) world.RemoveFrameStage(id);
+  }
+  WorldTweens(const WorldTweens&) = delete;
+  WorldTweens& operator=(const WorldTweens&) = delete;
+
+  World& world;
+  TweenManager manager;
+  World::StageId stages[2] = {0, 0};
+};
 
 TweenManager* ManagerById(std::uint32_t id) noexcept {
   const auto& managers = Managers();
@@ -67,36 +81,24 @@ void UnregisterManager(std::uint32_t id) {
 using Detail::CoreState;
 using Detail::TweenCore;
 
-TweenManager::TweenManager() : pool_(std::make_unique<Detail::TweenPool>()) {
+TweenManager::TweenManager() : TweenManager(nullptr) {}
+
+TweenManager::TweenManager(DrivenPoses& driven) : TweenManager(&driven) {}
+
+TweenManager::TweenManager(DrivenPoses* driven)
+    : pool_(std::make_unique<Detail::TweenPool>()),
+      ownDriven_(driven ? nullptr : std::make_unique<DrivenPoses>()),
+      driven_(driven ? driven : ownDriven_.get()) {
   id_ = Detail::RegisterManager(this);
-  driven_.reserve(64);
 }
 
-TweenManager::~TweenManager() {
-  Detail::UnregisterManager(id_);
-  std::erase_if(Detail::WorldManagers(), [this](const Detail::WorldEntry& e) { return e.manager == this; });
-}
+TweenManager::~TweenManager() { Detail::UnregisterManager(id_); }
 
-TweenManager& TweenManager::Of(World& world) {
-  if (TweenManager* m = Find(world)) return *m;
-  // The World's frame stages own the manager: it goes when they go, with the World.
-  auto owned = std::make_shared<TweenManager>();
-  TweenManager* m = owned.get();
-  Detail::WorldManagers().push_back({&world, m});
-  world.AddFrameStage(FrameStage::Tweens, [owned](World& w) {
-    const Clock& clock = w.GetClock();
-    owned->StepFrame(clock.DeltaTime(), clock.UnscaledDeltaTime());
-  });
-  world.AddFrameStage(
-      FrameStage::PoseSync, [owned](World& w) { owned->StepFixed(w.GetClock().DeltaTime()); },
-      FixedStageOrder);
-  return *m;
-}
+TweenManager& TweenManager::Of(World& world) { return world.Service<Detail::WorldTweens>().manager; }
 
 TweenManager* TweenManager::Find(const World& world) {
-  for (const auto& e : Detail::WorldManagers())
-    if (e.world == &world) return e.manager;
-  return nullptr;
+  Detail::WorldTweens* found = world.FindService<Detail::WorldTweens>();
+  return found ? &found->manager : nullptr;
 }
 
 TweenManager* TweenManager::Current() {
@@ -194,7 +196,7 @@ void TweenManager::Advance(std::uint8_t timeMask, const float deltas[3]) {
 }
 
 void TweenManager::Update(float deltaTime) {
-  if (!updating_) driven_.clear();
+  if (!updating_) driven_->Clear();
   const float d = deltaTime * timeScale_;
   const float deltas[3] = {d, d, d};
   Advance(0b111, deltas);
@@ -206,7 +208,7 @@ void TweenManager::StepFrame(float scaledDelta, float unscaledDelta) {
 }
 
 void TweenManager::StepFixed(float fixedDelta) {
-  if (!updating_) driven_.clear();
+  if (!updating_) driven_->Clear();
   const float deltas[3] = {0.0f, 0.0f, fixedDelta * timeScale_};
   Advance(0b100, deltas);
 }
@@ -268,31 +270,10 @@ int TweenManager::KillAll(bool complete) {
   return KillWhere([](const TweenCore&) { return true; }, complete);
 }
 
-const TweenManager::DrivenPose* TweenManager::FindDriven(const Transform& transform) const {
-  const std::uint64_t v = Detail::HandleOf(&transform).Value();
-  for (const DrivenPose& d : driven_)
-    if (d.handle == v) return &d;
-  return nullptr;
-}
-
-bool TweenManager::IsPoseDriven(const Transform& transform) const { return FindDriven(transform) != nullptr; }
+bool TweenManager::IsPoseDriven(const Transform& transform) const { return driven_->IsDriven(transform); }
 
 bool TweenManager::PoseDrivenFrom(const Transform& transform, Vector3& position, Quaternion& rotation) const {
-  const DrivenPose* d = FindDriven(transform);
-  if (!d) return false;
-  position = d->position;
-  rotation = d->rotation;
-  return true;
-}
-
-void TweenManager::NoteDriven(std::uint64_t handleValue, Vector3 position, Quaternion rotation) {
-  for (const DrivenPose& d : driven_)
-    if (d.handle == handleValue) return;
-  driven_.push_back({handleValue, position, rotation});
-}
-
-void TweenManager::ForgetDriven(std::uint64_t handleValue) {
-  std::erase_if(driven_, [handleValue](const DrivenPose& d) { return d.handle == handleValue; });
+  return driven_->DrivenFrom(transform, position, rotation);
 }
 
 } // namespace Engine

@@ -8,6 +8,9 @@
 // Updates allocate nothing once warm: tweens live in pooled slots that are reused, callbacks are
 // stored when a tween is made, and tweens made during an update start with the next one.
 
+#include "platform/physics/driven_poses.h"
+#include "platform/scene/fwd.h"
+#include "platform/tween/fwd.h"
 #include "platform/tween/tween.h"
 
 #include <cstdint>
@@ -16,19 +19,12 @@
 
 namespace Engine {
 
-class World;
-class Transform;
-struct Handle;
-
-namespace Detail {
-struct TweenCore;
-struct TweenPool;
-} // namespace Detail
-
 class TweenManager {
 public:
-  // A manager of its own, advanced only by hand (tools, benchmarks).
+  // A manager of its own, advanced only by hand (tools, benchmarks), with its own DrivenPoses.
   TweenManager();
+  // A manager whose rigid-body path notes go to driven (which must outlive it).
+  explicit TweenManager(DrivenPoses& driven);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
@@ -68,7 +64,7 @@ public:
   // True when a rigid-body path tween drove the transform in the latest fixed step (or hand
   // update): it moved the pose there over time (a path of no duration jumps, it does not drive) and
   // has not been killed since. A natural completion in that step still counts. The physics pose
-  // sync reads it to move the body kinematically instead of teleporting it.
+  // sync reads it (from Driven()) to move the body kinematically instead of teleporting it.
   bool IsPoseDriven(const Transform& transform) const;
   // The same, and where that step's driven motion began (world position, and rotation): where the
   // tween itself left the transform in its previous update, or its start. The physics takes the
@@ -86,27 +82,22 @@ public:
   bool Updating() const { return updating_; }
   void ScheduleRecycle(Detail::TweenCore& core);
   void Detach(Detail::TweenCore& core);
-  // Keeps the first pose noted for a transform in each update.
-  void NoteDriven(std::uint64_t handleValue, Vector3 position, Quaternion rotation);
-  void ForgetDriven(std::uint64_t handleValue);
+  // Where rigid-body path tweens leave their notes.
+  DrivenPoses& Driven() const { return *driven_; }
 
 private:
   void Advance(std::uint8_t timeMask, const float deltas[3]);
   template <class Which> int KillWhere(Which which, bool complete);
   void Sweep();
 
+  explicit TweenManager(DrivenPoses* driven);
+
   std::unique_ptr<Detail::TweenPool> pool_;
   std::vector<Detail::TweenCore*> active_;
   std::vector<Detail::TweenCore*> pending_;
   std::vector<Detail::TweenCore*> recycle_;
-  struct DrivenPose {
-    std::uint64_t handle;
-    Vector3 position;
-    Quaternion rotation;
-  };
-  const DrivenPose* FindDriven(const Transform& transform) const;
-
-  std::vector<DrivenPose> driven_;
+  std::unique_ptr<DrivenPoses> ownDriven_;
+  DrivenPoses* driven_;
   float timeScale_ = 1.0f;
   std::uint32_t id_ = 0;
   bool updating_ = false;

@@ -9,7 +9,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/gl/image_assets.h"
-#include "platform/shapes/engine_types.h"
+#include "platform/render/render_types.h"
 
 namespace Engine::UI {
 

@@ -89,6 +89,7 @@ TEST(SolutionTest, RefusesMalformedFiles) {
 TEST(AutoplayTest, DrawsEachRouteAsPressMovesRelease) {
   Engine::Screen::SetSize(200, 200);
   Engine::World world;
+  Engine::World::SetCurrent(&world); // input and the main camera answer for the current World
   Engine::SceneObject& camObject = world.CreateObject("Camera");
   camObject.GetTransform().SetPosition({0, 10, 0});
   camObject.GetTransform().SetEulerAngles({90, 0, 0}); // looking straight down

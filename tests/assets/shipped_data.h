@@ -122,7 +122,6 @@ public:
     Game::RegisterGame();
     Engine::Screen::SetSize(1080, 1920);
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
-    Engine::Assets::SetRoot(AssetRoot());
     Engine::Storage::SetAssetsRoot(AssetRoot().string());
     Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
     Engine::Assets::RegisterSceneFiles(World().Scenes());
@@ -138,7 +137,6 @@ public:
     Game::Seams::Reset();
     Engine::Screen::Reset();
     Engine::Assets::ClearCache();
-    Engine::Assets::SetRoot("assets");
     Engine::Storage::SetAssetsRoot("assets");
     Engine::Storage::SetPersistentDataPath("");
   }

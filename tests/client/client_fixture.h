@@ -92,7 +92,6 @@ protected:
     VelPlugin::Security::EncryptedPrefs::SetStore(nullptr);
     prefs_.reset();
     Engine::Assets::ClearCache();
-    Engine::Assets::SetRoot("assets");
     Engine::Storage::SetAssetsRoot("assets");
     Engine::Storage::SetPersistentDataPath("");
     std::error_code ec;
@@ -101,7 +100,6 @@ protected:
 
   static void UseAssets(const std::string& root) {
     Engine::Assets::ClearCache();
-    Engine::Assets::SetRoot(root);
     Engine::Storage::SetAssetsRoot(root);
   }
 

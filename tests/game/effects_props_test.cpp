@@ -5,6 +5,7 @@
 
 #include "game/effects/effect_burst.h"
 #include "platform/render/particle_system.h"
+#include "platform/storage/storage.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ protected:
     root_ = std::filesystem::temp_directory_path() /
             ("parkline_effects_" + std::to_string(::getpid()) + "_" + std::to_string(run++));
     std::filesystem::create_directories(root_ / "Prefabs" / "Effects");
-    Engine::Assets::SetRoot(root_);
+    Engine::Storage::SetAssetsRoot(root_);
     Engine::Assets::ClearCache();
     BuildLevel({{"A", {0, 0, -6}, {0, 0, 6}}});
     effectManager = &World().CreateObject("EffectManager").AddComponent<EffectManager>();
@@ -169,7 +170,7 @@ class ShippedEffectsTest : public EffectsTest {
 protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    Engine::Assets::SetRoot(std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets");
+    Engine::Storage::SetAssetsRoot(std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets");
     Engine::Assets::ClearCache();
   }
 };

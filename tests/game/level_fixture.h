@@ -87,7 +87,6 @@ protected:
     Engine::Screen::SetSize(1080, 1920);
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
     const std::string data = std::string(PARKLINE_SOURCE_DIR) + "/tests/game/data";
-    Engine::Assets::SetRoot(data);
     Engine::Storage::SetAssetsRoot(data);
     Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
     input_ = std::make_unique<Engine::InputSystem>(World(), injector_);
@@ -100,7 +99,6 @@ protected:
     Game::Seams::Reset();
     Engine::Screen::Reset();
     Engine::Assets::ClearCache();
-    Engine::Assets::SetRoot("assets");
     Engine::Storage::SetAssetsRoot("assets");
     Engine::Storage::SetPersistentDataPath("");
   }

@@ -8,6 +8,7 @@
 #include "platform/assets/scene_files.h"
 #include "platform/reflection/json.h"
 #include "platform/shapes/primitive_mesh.h"
+#include "platform/storage/storage.h"
 
 #include <boost/json.hpp>
 
@@ -22,7 +23,6 @@ protected:
     PropsLevelTest::SetUp();
     Engine::Shapes::RegisterTypes();
     assets = std::string(PARKLINE_SOURCE_DIR) + "/assets";
-    Engine::Assets::SetRoot(assets);
     Engine::Storage::SetAssetsRoot(assets);
     Engine::Assets::RegisterSceneFiles(World().Scenes());
     // The scene's effect manager and camera shake answer, not the recording hooks.

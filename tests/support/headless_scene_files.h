@@ -13,6 +13,7 @@
 
 #include "platform/assets/assets.h"
 #include "platform/assets/scene_files.h"
+#include "platform/storage/storage.h"
 #include "tests/support/headless_world.h"
 
 #include <cstdlib>
@@ -39,13 +40,13 @@ public:
 
   void OnAttach(HeadlessWorld& h) override {
     previousRoot_ = Assets::Root();
-    Assets::SetRoot(root_);
+    Engine::Storage::SetAssetsRoot(root_);
     source_ = Assets::RegisterSceneFiles(h.GetWorld().Scenes());
   }
   void OnDetach(HeadlessWorld& h) override {
     h.GetWorld().Scenes().RemoveSource(source_);
     Assets::ClearCache();
-    Assets::SetRoot(previousRoot_);
+    Engine::Storage::SetAssetsRoot(previousRoot_);
   }
 
 private:

@@ -98,7 +98,6 @@ LevelPlay::LevelPlay(std::filesystem::path assets) : state_(std::make_unique<Sta
   Engine::Shapes::RegisterTypes();
   Game::RegisterGame();
   Engine::Screen::SetSize(1080, 1920);
-  Engine::Assets::SetRoot(assets);
   Engine::Storage::SetAssetsRoot(assets.string());
   Game::Seams::Hooks hooks;
   hooks.showGamePassDialog = [this] { ++state_->wins; };

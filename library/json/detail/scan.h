@@ -110,6 +110,18 @@ inline bool EndsNumber(char c) { return kNumberEnd.ends[static_cast<unsigned cha
 // digits, or a fraction of at most 19 significant digits and a short exponent that FastFloat
 // settles. The number must be followed by a character that ends it; p is left on that character.
 // False for everything else, with p unchanged.
+// A whole number of magnitude w (at most 18 digits) with its sign, as the smallest kind that holds it.
+[[gnu::always_inline]] inline void FinishInteger(std::uint64_t w, bool negative, NumberKind& kind,
+                                                 NumberValue& out) {
+  if (negative) {
+    out.integer = -static_cast<std::int64_t>(w);
+    kind = w <= 2147483648ull ? NumberKind::Int : NumberKind::Long;
+  } else {
+    out.integer = static_cast<std::int64_t>(w);
+    kind = w <= 2147483647ull ? NumberKind::Int : NumberKind::Long;
+  }
+}
+
 inline bool ScanNumber(const char*& pos, const char* end, NumberKind& kind, NumberValue& out) {
   const char* p = pos;
   const bool negative = *p == '-';
@@ -129,13 +141,7 @@ inline bool ScanNumber(const char*& pos, const char* end, NumberKind& kind, Numb
   char c = *p;
   if (c != '.' && c != 'e' && c != 'E') {
     if (!EndsNumber(c)) return false;
-    if (negative) {
-      out.integer = -static_cast<std::int64_t>(w);
-      kind = w <= 2147483648ull ? NumberKind::Int : NumberKind::Long;
-    } else {
-      out.integer = static_cast<std::int64_t>(w);
-      kind = w <= 2147483647ull ? NumberKind::Int : NumberKind::Long;
-    }
+    FinishInteger(w, negative, kind, out);
     pos = p;
     return true;
   }
@@ -262,13 +268,7 @@ inline std::uint64_t SixteenDigits(const char* p, int& count) {
     const char c = *p;
     if (c == '.' || c == 'e' || c == 'E') return ScanNumber(pos, end, kind, out);
     if (!EndsNumber(c)) return false;
-    if (negative) {
-      out.integer = -static_cast<std::int64_t>(w);
-      kind = w <= 2147483648ull ? NumberKind::Int : NumberKind::Long;
-    } else {
-      out.integer = static_cast<std::int64_t>(w);
-      kind = w <= 2147483647ull ? NumberKind::Int : NumberKind::Long;
-    }
+    FinishInteger(w, negative, kind, out);
     pos = p;
     return true;
   }

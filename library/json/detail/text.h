@@ -3,10 +3,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace VelPlugin::Data::Json::Detail {
+
+// n bytes from src; short texts as overlapping words instead of a call. Reads only the n bytes.
+inline void CopyText(char* dst, const char* src, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(dst, src, n);
+  } else if (n) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
 
 // Length of the well-formed UTF-8 sequence at p (2 to 4) with its code point, or 0 when the bytes
 // there do not form one. p points at a byte >= 0x80 and p < end.

@@ -7,6 +7,7 @@
 
 #include "library/localization/localized_util.h"
 #include "platform/assets/text_asset.h"
+#include "platform/storage/storage.h"
 #include "tests/library/localization/localization_fixture.h"
 
 namespace {
@@ -149,7 +150,7 @@ class ProjectTablesTest : public LocalizationFixture {
 protected:
   void SetUp() override {
     LocalizationFixture::SetUp();
-    Engine::Assets::SetRoot(std::string(PARKLINE_SOURCE_DIR) + "/assets");
+    Engine::Storage::SetAssetsRoot(std::string(PARKLINE_SOURCE_DIR) + "/assets");
   }
 };
 

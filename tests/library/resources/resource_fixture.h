@@ -47,14 +47,14 @@ protected:
     assets_ = (root_ / "assets").string();
     data_ = (root_ / "data").string();
     std::filesystem::create_directories(assets_ + "/StreamingAssets");
-    Engine::Assets::SetRoot(assets_); // the streaming folder and key records follow it
+    Engine::Storage::SetAssetsRoot(assets_); // the streaming folder and key records follow it
     Engine::Storage::SetStreamingAssetsPath(assets_ + "/StreamingAssets");
     Engine::Storage::SetPersistentDataPath(data_);
   }
   void TearDown() override {
     headless_.reset(); // destroys the manager with its World
     Engine::Assets::ClearCache();
-    Engine::Assets::SetRoot("assets");
+    Engine::Storage::SetAssetsRoot("assets");
     Engine::Storage::SetStreamingAssetsPath("");
     Engine::Storage::SetPersistentDataPath("");
   }

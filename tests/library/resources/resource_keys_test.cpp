@@ -5,6 +5,7 @@
 #include "library/security/aes_util.h"
 #include "library/security/des_util.h"
 #include "library/security/key_records.h"
+#include "platform/storage/storage.h"
 #include "tests/library/resources/resource_fixture.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ResourceKeysTest, NamesThatAreNoPlainResourceAreRefused) {
 
 // The project's own records: usable by both ciphers.
 TEST_F(ResourceKeysTest, ProjectRecordsFitTheirCiphers) {
-  Engine::Assets::SetRoot(std::string(PARKLINE_SOURCE_DIR) + "/assets");
+  Engine::Storage::SetAssetsRoot(std::string(PARKLINE_SOURCE_DIR) + "/assets");
   auto printable = [](const std::string& text) {
     for (unsigned char c : text)
       if (c < 0x21 || c > 0x7E) return false;

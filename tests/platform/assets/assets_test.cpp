@@ -14,6 +14,7 @@
 #include "platform/reflection/reflect.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
+#include "platform/storage/storage.h"
 
 namespace AssetsTest {
 
@@ -78,7 +79,7 @@ protected:
   void SetUp() override {
     Engine::Reflection::RegisterAll<Probe, Bomb, AESKey, Custom>();
     Engine::LayerMask::SetLayerName(kCarLayer, "Car");
-    Assets::SetRoot(std::string(PARKLINE_SOURCE_DIR) + "/tests/platform/assets/data");
+    Engine::Storage::SetAssetsRoot(std::string(PARKLINE_SOURCE_DIR) + "/tests/platform/assets/data");
     Engine::World::SetCurrent(&world);
     wakes.clear();
   }
@@ -121,6 +122,22 @@ TEST_F(ResourceTest, CachesByPathAndType) {
   auto reloaded = Assets::Load<TextAsset>("Text/Hello");
   EXPECT_NE(reloaded, first);
   EXPECT_EQ(reloaded->Text(), first->Text());
+}
+
+TEST_F(ResourceTest, ReadFromTheRootStorageKeepsAndForgottenWhenItMoves) {
+  const std::string data = Engine::Storage::AssetsRoot();
+  EXPECT_EQ(Assets::Root(), std::filesystem::path(data));
+  auto first = Assets::Load<TextAsset>("Text/Hello");
+  ASSERT_TRUE(first);
+  Engine::Storage::SetAssetsRoot(data); // not a move: the cache stays
+  EXPECT_EQ(Assets::Load<TextAsset>("Text/Hello"), first);
+  Engine::Storage::SetAssetsRoot(data + "/Text");
+  EXPECT_EQ(Assets::Root(), std::filesystem::path(data + "/Text"));
+  EXPECT_EQ(Assets::Load<TextAsset>("Text/Hello"), nullptr); // no Text/Text/Hello
+  Engine::Storage::SetAssetsRoot(data);
+  auto reloaded = Assets::Load<TextAsset>("Text/Hello");
+  ASSERT_TRUE(reloaded);
+  EXPECT_NE(reloaded, first);
 }
 
 TEST_F(ResourceTest, AMissingResourceIsNull) {

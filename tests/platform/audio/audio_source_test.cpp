@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/storage/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +175,13 @@ protected:
     Write("Audio/Theme.ogg", Testing::MakeOggHeaderOnly(22050, 1, 22050));
     Write("Audio/Broken.wav", {'n', 'o', 'p', 'e'});
     previousRoot = Assets::Root();
-    Assets::SetRoot(root);
+    Engine::Storage::SetAssetsRoot(root);
     Audio::SetBackend(backend);
   }
   void TearDown() override {
     Audio::SetBackend(nullptr);
     Assets::ClearCache();
-    Assets::SetRoot(previousRoot);
+    Engine::Storage::SetAssetsRoot(previousRoot);
     std::filesystem::remove_all(root);
   }
   void Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
@@ -237,7 +238,7 @@ namespace {
 TEST(GameClipsTest, EveryClipTheGamePlaysLoads) {
   Audio::RegisterTypes();
   const auto previous = Assets::Root();
-  Assets::SetRoot(std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets");
+  Engine::Storage::SetAssetsRoot(std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets");
   for (const char* path : {"Audio/Crash", "Audio/getPoint", "Audio/EatCoin", "Audio/PassSuccess",
                            "Audio/BigRewardGet", "Audio/btndown", "Audio/Music"}) {
     auto clip = Assets::Load<AudioClip>(path);
@@ -248,7 +249,7 @@ TEST(GameClipsTest, EveryClipTheGamePlaysLoads) {
     EXPECT_LT(clip->Length(), 10.0f) << path;
   }
   Assets::ClearCache();
-  Assets::SetRoot(previous);
+  Engine::Storage::SetAssetsRoot(previous);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ PointerSnapshot Pointer() {
 
 class InputTest : public ::testing::Test {
 protected:
+  InputTest() { World::SetCurrent(&world); } // the queries answer for the current World
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Step(Dt);
   }
@@ -311,8 +312,28 @@ TEST_F(InputTest, UnknownAxisReadsZeroAndIsLoggedOnce) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Sideways"));
 }
 
+TEST(InputPerWorld, QueriesAnswerForTheCurrentWorld) {
+  World a, b;
+  InputInjector injectorA, injectorB;
+  InputSystem systemA(a, injectorA);
+  InputSystem systemB(b, injectorB);
+  injectorA.KeyDown(KeyCode::Space);
+  a.Step(Dt);
+  b.Step(Dt);
+  World::SetCurrent(&a);
+  EXPECT_EQ(InputSystem::Current(), &systemA);
+  EXPECT_TRUE(Input::KeyHeld(KeyCode::Space));
+  World::SetCurrent(&b);
+  EXPECT_EQ(InputSystem::Current(), &systemB);
+  EXPECT_FALSE(Input::KeyHeld(KeyCode::Space));
+  World::SetCurrent(nullptr);
+  EXPECT_EQ(InputSystem::Current(), nullptr);
+  EXPECT_FALSE(Input::KeyHeld(KeyCode::Space));
+}
+
 TEST(InputWithoutSystem, EverythingReadsIdle) {
   World world;
+  World::SetCurrent(&world);
   InputInjector injector;
   {
     InputSystem system(world, injector);

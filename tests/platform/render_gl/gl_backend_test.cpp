@@ -15,6 +15,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/storage/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST(ImageAssetsTest, PicturesLoadByPathAsTexturesAndSprites) {
   ASSERT_TRUE(SavePng(root / "UI" / "Icon.png", pixels.data(), 3, 2));
   std::ofstream(root / "UI" / "Broken.png") << "not a picture";
   const auto previous = Assets::Root();
-  Assets::SetRoot(root);
+  Engine::Storage::SetAssetsRoot(root);
 
   auto texture = Assets::Load<Texture2D>("UI/Icon");
   ASSERT_NE(texture, nullptr);
@@ -311,7 +312,7 @@ TEST(ImageAssetsTest, PicturesLoadByPathAsTexturesAndSprites) {
   }
   EXPECT_EQ(Assets::Load<Sprite>("UI/Missing"), nullptr);
   Assets::ClearCache();
-  Assets::SetRoot(previous);
+  Engine::Storage::SetAssetsRoot(previous);
   std::filesystem::remove_all(root);
 }
 

@@ -63,7 +63,10 @@ SDL_Event Window(Uint8 what) {
 
 class SdlInputTest : public ::testing::Test {
 protected:
-  void SetUp() override { backend.SetWindowMetrics(400, 300, 800, 600); }
+  void SetUp() override {
+    World::SetCurrent(&world); // the queries answer for the current World
+    backend.SetWindowMetrics(400, 300, 800, 600);
+  }
   World world;
   SdlInputBackend backend;
   InputSystem input{world, backend};

@@ -9,11 +9,12 @@
 #include "platform/assets/instantiate.h"
 #include "platform/assets/object_template.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_types.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_object.h"
-#include "platform/shapes/engine_types.h"
 #include "platform/shapes/primitive_mesh.h"
 #include "tests/support/headless_world.h"
 

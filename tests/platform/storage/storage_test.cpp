@@ -1,6 +1,5 @@
 #include "platform/storage/storage.h"
 
-#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "tests/platform/storage/temp_folder.h"
 
@@ -134,17 +133,18 @@ TEST_F(FolderSettingsTest, StreamingAssetsFolderDefaultsUnderTheAssetsRoot) {
   EXPECT_EQ(Storage::StreamingAssetsPath(), "/game/assets/StreamingAssets");
 }
 
-TEST_F(FolderSettingsTest, AssetsRootIsOneSettingWithTheBuiltInResources) {
-  // Set on either side, read on both: the streaming folder and the key records follow the root
-  // the resources are loaded from.
-  Engine::Assets::SetRoot("/installed/assets");
+TEST_F(FolderSettingsTest, AssetsRootCountsOnlyRealMoves) {
+  // Readers that cache by root (the built-in resources) empty their cache when the count moves.
+  const std::uint64_t before = Storage::AssetsRootVersion();
+  Storage::SetAssetsRoot("/installed/assets");
   EXPECT_EQ(Storage::AssetsRoot(), "/installed/assets");
   EXPECT_EQ(Storage::StreamingAssetsPath(), "/installed/assets/StreamingAssets");
-  Storage::SetAssetsRoot("/tests/data");
-  EXPECT_EQ(Engine::Assets::Root(), std::filesystem::path("/tests/data"));
+  EXPECT_EQ(Storage::AssetsRootVersion(), before + 1);
+  Storage::SetAssetsRoot("/installed/assets");
+  EXPECT_EQ(Storage::AssetsRootVersion(), before + 1);
   Storage::SetAssetsRoot("");
-  EXPECT_EQ(Engine::Assets::Root(), std::filesystem::path("assets"));
   EXPECT_EQ(Storage::AssetsRoot(), "assets");
+  EXPECT_EQ(Storage::AssetsRootVersion(), before + 2);
 }
 
 TEST_F(FolderSettingsTest, StreamingAssetsAreReadByRelativePathOnlyInsideTheFolder) {

@@ -6,6 +6,7 @@
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/gl/image_assets.h"
 #include "platform/shapes/primitive_mesh.h"
+#include "platform/storage/storage.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
@@ -36,7 +37,7 @@ TEST(UiGallery, TheGalleryDrawsPanelsFillsAndReadableTextInTheWindow) {
   settings.frameLimit = 60;
   Application app(settings);
   ASSERT_TRUE(app.Start()) << "no display";
-  Assets::SetRoot(fs::path(PARKLINE_SOURCE_DIR) / "tests/platform/ui/data");
+  Storage::SetAssetsRoot((fs::path(PARKLINE_SOURCE_DIR) / "tests/platform/ui/data").string());
   RegisterImageLoaders();
   Shapes::RegisterTypes();
   UI::RegisterTypes();

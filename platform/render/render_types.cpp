@@ -1,4 +1,4 @@
-#include "platform/shapes/engine_types.h"
+#include "platform/render/render_types.h"
 
 #include "platform/core/log.h"
 
@@ -46,29 +46,6 @@ PARKLINE_REGISTER_COMPONENT(Light, "Light", Engine::Component) {
   type.Property("range", &Light::Range, &Light::SetRange);
 }
 
-PARKLINE_REGISTER_COMPONENT(Collider, "Collider", Engine::Component) {
-  type.Property("isTrigger", &Collider::IsTrigger, &Collider::SetIsTrigger);
-}
-
-PARKLINE_REGISTER_COMPONENT(BoxCollider, "BoxCollider", Collider) {
-  type.Property("center", &BoxCollider::Center, &BoxCollider::SetCenter);
-  type.Property("size", &BoxCollider::Size, &BoxCollider::SetSize);
-}
-
-PARKLINE_REGISTER_COMPONENT(SphereCollider, "SphereCollider", Collider) {
-  type.Property("center", &SphereCollider::Center, &SphereCollider::SetCenter);
-  type.Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
-}
-
-PARKLINE_REGISTER_COMPONENT(Rigidbody, "Rigidbody", Engine::Component) {
-  type.Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass);
-  type.Property("useGravity", &Rigidbody::UseGravity, &Rigidbody::SetUseGravity);
-  type.Property("isKinematic", &Rigidbody::IsKinematic, &Rigidbody::SetIsKinematic);
-  type.Property("drag", &Rigidbody::Drag, &Rigidbody::SetDrag);
-  type.Property("angularDrag", &Rigidbody::AngularDrag, &Rigidbody::SetAngularDrag);
-  type.Property("constraints", &Rigidbody::FrozenAxes, &Rigidbody::SetFrozenAxes);
-}
-
 PARKLINE_REGISTER_COMPONENT(Renderer, "Renderer", Engine::Component) {
   type.Property("sortingOrder", &Renderer::SortingOrder, &Renderer::SetSortingOrder);
   type.Property("sortingLayerName", &Renderer::SortingLayerName,
@@ -76,7 +53,9 @@ PARKLINE_REGISTER_COMPONENT(Renderer, "Renderer", Engine::Component) {
 }
 
 PARKLINE_REGISTER_COMPONENT(MeshFilter, "MeshFilter", Engine::Component) {}
+
 PARKLINE_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer", Renderer) {}
+
 PARKLINE_REGISTER_COMPONENT(LineRenderer, "LineRenderer", Renderer) {}
 
 PARKLINE_REGISTER_COMPONENT(SpriteRenderer, "SpriteRenderer", Renderer) {
@@ -84,5 +63,11 @@ PARKLINE_REGISTER_COMPONENT(SpriteRenderer, "SpriteRenderer", Renderer) {
   type.Property("flipX", &SpriteRenderer::FlipX, &SpriteRenderer::SetFlipX);
   type.Property("flipY", &SpriteRenderer::FlipY, &SpriteRenderer::SetFlipY);
 }
+
+namespace Render {
+void RegisterTypes() {
+  Reflection::RegisterAll<Camera, Light, Renderer, MeshFilter, MeshRenderer, LineRenderer, SpriteRenderer>();
+}
+} // namespace Render
 
 } // namespace Engine

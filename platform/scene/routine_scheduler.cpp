@@ -1,7 +1,6 @@
-// The routine scheduler and the scheduled calls of the World (compiled into engine_scene).
-#include "platform/routines/routine.h"
-
+// The World as the routines' scheduler, and its scheduled calls.
 #include "platform/core/log.h"
+#include "platform/routines/routine.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/world_core.h"
 
@@ -11,19 +10,15 @@ namespace Engine::Detail {
 
 namespace {
 constexpr double TimeTolerance = 1e-6;
-
-WorldCore& CoreOfState(const RoutineState& s) { return CoreOf(s.owner->GetWorld()); }
 } // namespace
 
-void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) {
+void WorldCore::SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) {
   RoutineState* s = promise.state;
   Routine::WaitState& w = promise.wait;
   w.kind = kind;
   if (!s) return;
-  WorldCore& core = CoreOfState(*s);
-  const Clock& clock = core.clock;
-  core.SetWait(*s, kind);
-  w.pass = core.pass;
+  SetWait(*s, kind);
+  w.pass = pass;
   w.frame = clock.FrameCount();
   switch (kind) {
   case WaitKind::Frames: w.frame = clock.FrameCount() + std::uint64_t(amount); break;
@@ -33,11 +28,10 @@ void SuspendOn(Routine::promise_type& promise, WaitKind kind, double amount) {
   }
 }
 
-bool StartChild(Routine::promise_type& parentPromise, Routine&& child) {
+bool WorldCore::StartChild(Routine::promise_type& parentPromise, Routine&& child) {
   RoutineState* parent = parentPromise.state;
   if (!parent) return false;
-  WorldCore& core = CoreOfState(*parent);
-  RoutineState* c = core.StartState(*parent->owner, child.Release());
+  RoutineState* c = StartState(*parent->owner, child.Release());
   if (!c || c->finished) return false; // ran to its end at once: the parent goes on without waiting
   c->parent = parent;
   parent->child = c;
@@ -45,9 +39,8 @@ bool StartChild(Routine::promise_type& parentPromise, Routine&& child) {
   return true;
 }
 
-bool IsRoutineRunning(const Routine::promise_type& promise, RoutineHandle target) {
-  if (!promise.state) return false;
-  const RoutineState* s = CoreOfState(*promise.state).FindRoutine(target.id);
+bool WorldCore::IsRunning(RoutineHandle target) const {
+  const RoutineState* s = FindRoutine(target.id);
   return s && !s->finished;
 }
 
@@ -85,6 +78,7 @@ RoutineState* WorldCore::StartState(Component& owner, Routine::Handle frame) {
   s->id = nextRoutineId++;
   s->owner = &owner;
   s->frame = frame;
+  frame.promise().scheduler = this;
   frame.promise().state = s;
   routines.push_back(std::move(state));
   Resume(s);

@@ -1,7 +1,8 @@
+// Playing tweens: reading and applying values, loops, sequences' timelines, the manager's entry
+// points and the settings behind the handles.
 #include "platform/tween/tween.h"
 
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/scene_object.h"
@@ -134,106 +135,6 @@ V3 JumpEnd(const TweenCore& c, std::int64_t inc) {
   return ToV3(c.a) + (ToV3(c.b) - ToV3(c.a)) * float(inc + 1);
 }
 
-// ---- paths ----
-
-V3 CatmullRom(const std::vector<V3>& p, int seg, float u) {
-  const int n = int(p.size()) - 1;
-  const V3 p1 = p[std::size_t(seg)];
-  const V3 p2 = p[std::size_t(seg + 1)];
-  // A repeated point is a stop, not a loop out and back (a route often starts on the car itself).
-  if ((p2 - p1).SqrMagnitude() <= 1e-12f) return p1;
-  // The ends are continued straight (mirrored), so a path of two points is a straight line.
-  const V3 p0 = seg > 0 ? p[std::size_t(seg - 1)] : p1 * 2.0f - p2;
-  const V3 p3 = seg + 2 <= n ? p[std::size_t(seg + 2)] : p2 * 2.0f - p1;
-  const float u2 = u * u;
-  const float u3 = u2 * u;
-  return (p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
-          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
-         0.5f;
-}
-
-// Boundary k of the path's pieces (resolution pieces per section): a point on the curve.
-V3 PieceEnd(const TweenCore& c, int k) {
-  const auto& p = c.extra->points;
-  const int n = int(p.size()) - 1;
-  const int res = std::max(1, c.count);
-  if (k >= n * res) return p[std::size_t(n)];
-  const int seg = k / res, j = k % res;
-  return j == 0 ? p[std::size_t(seg)] : CatmullRom(p, seg, float(j) / float(res));
-}
-
-void BuildPath(TweenCore& c, const Transform& t) {
-  TweenExtra& x = *c.extra;
-  x.points[0] = t.Position();
-  const int n = int(x.points.size()) - 1;
-  const int res = std::max(1, c.count);
-  x.lengths.assign(std::size_t(n * res + 1), 0.0f);
-  x.waypointAt.assign(std::size_t(n), 0.0f);
-  V3 prev = x.points[0];
-  for (int k = 1; k <= n * res; ++k) {
-    const V3 q = PieceEnd(c, k);
-    x.lengths[std::size_t(k)] = x.lengths[std::size_t(k - 1)] + V3::Distance(prev, q);
-    prev = q;
-    if (k % res == 0) x.waypointAt[std::size_t(k / res - 1)] = x.lengths[std::size_t(k)];
-  }
-  x.pathLength = x.lengths.back();
-  x.piece = -1;
-}
-
-int PieceAt(const TweenExtra& x, float s, int pieces) {
-  const int k = int(std::upper_bound(x.lengths.begin(), x.lengths.end(), s) - x.lengths.begin()) - 1;
-  return std::clamp(k, 0, pieces - 1);
-}
-
-V3 OnPiece(const TweenExtra& x, int k, float s, V3 from, V3 to) {
-  const float piece = x.lengths[std::size_t(k + 1)] - x.lengths[std::size_t(k)];
-  return V3::LerpUnclamped(from, to, piece > 0.0f ? (s - x.lengths[std::size_t(k)]) / piece : 0.0f);
-}
-
-// The point at arc length s. Within a piece it moves along the piece's chord, the length that was
-// measured, so the pace is even: a speed-based path covers exactly its speed each second.
-V3 PathPoint(const TweenCore& c, float s) {
-  const TweenExtra& x = *c.extra;
-  const int n = int(x.points.size()) - 1;
-  if (n <= 0 || s <= 0.0f) return x.points[0];
-  if (s >= x.pathLength) return x.points[std::size_t(n)];
-  const int k = PieceAt(x, s, n * std::max(1, c.count));
-  return OnPiece(x, k, s, PieceEnd(c, k), PieceEnd(c, k + 1));
-}
-
-// The same for where the path moves the target: it keeps the piece it is on, as it mostly moves on
-// within it or into the next.
-V3 PathPosition(TweenCore& c, float s) {
-  TweenExtra& x = *c.extra;
-  const int n = int(x.points.size()) - 1;
-  if (n <= 0 || s <= 0.0f) return x.points[0];
-  if (s >= x.pathLength) return x.points[std::size_t(n)];
-  const int pieces = n * std::max(1, c.count);
-  const auto within = [&x](int k, float at) {
-    return x.lengths[std::size_t(k)] <= at && at < x.lengths[std::size_t(k + 1)];
-  };
-  int k = x.piece;
-  if (k < 0 || k >= pieces || !within(k, s)) {
-    k = k >= 0 && k + 1 < pieces && within(k + 1, s) ? k + 1 : PieceAt(x, s, pieces);
-    x.piece = k;
-    x.pieceFrom = PieceEnd(c, k);
-    x.pieceTo = PieceEnd(c, k + 1);
-  }
-  return OnPiece(x, k, s, x.pieceFrom, x.pieceTo);
-}
-
-void Face(Transform& t, V3 direction, LookAxes axes) {
-  if (axes == LookAxes::VerticalOnly) {
-    direction.y = 0.0f;
-    if (direction.SqrMagnitude() < 1e-12f) return;
-    const V3 e = t.EulerAngles();
-    t.SetRotation(Quaternion::Euler(e.x, Math::Rad2Deg(std::atan2(direction.x, direction.z)), e.z));
-  } else if (axes == LookAxes::All) {
-    if (direction.SqrMagnitude() < 1e-12f) return;
-    t.SetRotation(Quaternion::LookRotation(direction, V3::Up()));
-  }
-}
-
 // ---- applying a progress ----
 
 void Drop(TweenCore& c) { KillCore(c, false); }
@@ -328,7 +229,7 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
       // This step's motion begins where the path itself last put the transform, whatever moved it
       // since (the path overrides that). The physics takes any difference as a jump.
       if (c.rigidBody && c.duration > 0.0f)
-        c.manager->NoteDriven(c.target.Value(), x.drivenPosition, turns ? x.drivenRotation : t->Rotation());
+        c.manager->Driven().Note(c.target, x.drivenPosition, turns ? x.drivenRotation : t->Rotation());
       t->SetPosition(p);
       if (turns && x.pathLength > 0.0f) {
         const float ahead = std::max(1e-4f, c.power) * x.pathLength;
@@ -421,7 +322,7 @@ void BeginLoop(TweenCore& c, std::int64_t k) {
   if (c.kind == TweenKind::Path && !(c.loopMode == LoopMode::YoYo && (k & 1) != 0)) c.lastWaypoint = -1;
   if (c.kind == TweenKind::Path && c.rigidBody && c.loopMode == LoopMode::Restart) {
     // Back to the start is a jump, not motion: the rest of this step's motion begins there.
-    c.manager->ForgetDriven(c.target.Value());
+    c.manager->Driven().Forget(c.target);
     c.extra->drivenPosition = c.extra->points[0];
   }
 }
@@ -710,7 +611,7 @@ void KillCore(TweenCore& c, bool fireKill, bool forgetDriven) {
   c.state = CoreState::Dead;
   ++c.epoch;
   if (++c.generation == 0) c.generation = 1;
-  if (c.rigidBody && forgetDriven) c.manager->ForgetDriven(c.target.Value());
+  if (c.rigidBody && forgetDriven) c.manager->Driven().Forget(c.target);
   if (c.kind == TweenKind::Sequence)
     for (SequenceItem& it : c.extra->items)
       if (it.child) KillCore(*it.child, fireKill, forgetDriven);
@@ -869,7 +770,7 @@ void Restart(TweenId id) {
   }
   Rewind(*c);
   // Put back at its start at once: a jump, not driven motion.
-  if (c->rigidBody) c->manager->ForgetDriven(c->target.Value());
+  if (c->rigidBody) c->manager->Driven().Forget(c->target);
 }
 
 void Kill(TweenId id, bool complete) {
@@ -930,322 +831,12 @@ int CompletedLoopsOf(TweenId id) {
 
 } // namespace Engine::Detail
 
-// ---- creating tweens ----
+// ---- the handles ----
 
 namespace Engine {
 
 using Detail::TweenCore;
 using Detail::TweenKind;
-
-namespace {
-
-Tween ToHandle(const TweenCore* c) {
-  return c ? Tween(Detail::TweenId{c->manager->IdNumber(), c->slot, c->generation}) : Tween();
-}
-
-float CheckDuration(float duration) {
-  if (duration >= 0.0f) return duration;
-  Log::Warning("Tween: a duration below 0 (or not a number) counts as 0");
-  return 0.0f;
-}
-
-TweenCore* Make(TweenManager& m, TweenKind kind, float duration) {
-  TweenCore* c = m.NewCore();
-  c->kind = kind;
-  c->duration = CheckDuration(duration);
-  return c;
-}
-
-TweenCore* MakeOn(Transform& t, TweenKind kind, float duration) {
-  TweenCore* c = Make(TweenManager::Of(t.GetObject().GetWorld()), kind, duration);
-  c->hasTarget = true;
-  c->target = Detail::HandleOf(&t);
-  return c;
-}
-
-Tween MakeValue(Transform& t, TweenKind kind, Vector4 given, float duration, std::uint8_t axis = 0) {
-  TweenCore* c = MakeOn(t, kind, duration);
-  c->given = given;
-  c->axis = axis;
-  return ToHandle(c);
-}
-
-TweenManager* CurrentOrLog(const char* what) {
-  TweenManager* m = TweenManager::Current();
-  if (!m) Log::Error(std::string(what) + ": there is no current World to run the tween in");
-  return m;
-}
-
-Tween MakeGetSet(TweenManager& m, TweenKind kind, std::function<Vector4()> get,
-                 std::function<void(const Vector4&)> set, Vector4 to, float duration) {
-  TweenCore* c = Make(m, kind, duration);
-  c->given = to;
-  c->extra->get = std::move(get);
-  c->extra->set = std::move(set);
-  return ToHandle(c);
-}
-
-Tween MakeShake(Transform& t, TweenKind kind, float duration, Vector3 strength, int vibrato, float randomness,
-                bool fadeOut) {
-  TweenCore* c = MakeOn(t, kind, duration);
-  auto& pts = c->extra->points;
-  pts.clear();
-  const int shakes = std::max(1, int(std::lround(float(std::max(0, vibrato)) * c->duration)));
-  const float spread = Math::Clamp(randomness, 0.0f, 180.0f);
-  Random& random = Random::Default();
-  pts.push_back(Vector3::Zero());
-  for (int i = 1; i <= shakes; ++i) {
-    Vector3 dir = Vector3::One();
-    if (spread > 0.0f) {
-      // Tilt the straight direction by up to `spread` degrees about a random axis across it.
-      const Vector3 r{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
-      Vector3 axis = Vector3::Cross(dir, r);
-      if (axis.SqrMagnitude() < 1e-8f) axis = Vector3::Cross(dir, Vector3::Right());
-      dir = Quaternion::AngleAxis(random.Range(-spread, spread), axis) * dir;
-      dir = {Math::Clamp(dir.x, -1.0f, 1.0f), Math::Clamp(dir.y, -1.0f, 1.0f),
-             Math::Clamp(dir.z, -1.0f, 1.0f)};
-    }
-    const float sign = i % 2 == 1 ? 1.0f : -1.0f;
-    const float fade = fadeOut ? 1.0f - float(i - 1) / float(shakes) : 1.0f;
-    pts.push_back(Vector3::Scale(dir, strength) * (sign * fade));
-  }
-  pts.push_back(Vector3::Zero());
-  return ToHandle(c);
-}
-
-Detail::TweenCore* SequenceCore(Detail::TweenId id, const char* what) {
-  TweenCore* s = Detail::Resolve(id);
-  if (s && s->started) {
-    Log::Warning(std::string("Sequence.") + what +
-                 ": the sequence has started; items go in before its first update");
-    return nullptr;
-  }
-  return s;
-}
-
-} // namespace
-
-Vector4 V4(Vector3 v) { return {v.x, v.y, v.z, 0.0f}; }
-Vector4 V4(float v) { return {v, 0.0f, 0.0f, 0.0f}; }
-
-Tween Tween::Move(Transform& t, Vector3 to, float duration) {
-  return MakeValue(t, TweenKind::Position, V4(to), duration);
-}
-Tween Tween::MoveX(Transform& t, float to, float duration) {
-  return MakeValue(t, TweenKind::PositionAxis, V4(to), duration, 0);
-}
-Tween Tween::MoveY(Transform& t, float to, float duration) {
-  return MakeValue(t, TweenKind::PositionAxis, V4(to), duration, 1);
-}
-Tween Tween::MoveZ(Transform& t, float to, float duration) {
-  return MakeValue(t, TweenKind::PositionAxis, V4(to), duration, 2);
-}
-Tween Tween::LocalMove(Transform& t, Vector3 to, float duration) {
-  return MakeValue(t, TweenKind::LocalPosition, V4(to), duration);
-}
-Tween Tween::LocalMoveX(Transform& t, float to, float duration) {
-  return MakeValue(t, TweenKind::LocalPositionAxis, V4(to), duration, 0);
-}
-Tween Tween::LocalMoveY(Transform& t, float to, float duration) {
-  return MakeValue(t, TweenKind::LocalPositionAxis, V4(to), duration, 1);
-}
-Tween Tween::LocalMoveZ(Transform& t, float to, float duration) {
-  return MakeValue(t, TweenKind::LocalPositionAxis, V4(to), duration, 2);
-}
-
-Tween Tween::Rotate(Transform& t, Vector3 eulerTo, float duration, RotationMode mode) {
-  return MakeValue(t, mode == RotationMode::Beyond360 ? TweenKind::Euler : TweenKind::Rotation, V4(eulerTo),
-                   duration);
-}
-Tween Tween::LocalRotate(Transform& t, Vector3 eulerTo, float duration, RotationMode mode) {
-  return MakeValue(t, mode == RotationMode::Beyond360 ? TweenKind::LocalEuler : TweenKind::LocalRotation,
-                   V4(eulerTo), duration);
-}
-
-Tween Tween::LookAt(Transform& t, Vector3 worldPoint, float duration, LookAxes axes) {
-  if (axes == LookAxes::None) axes = LookAxes::All;
-  return MakeValue(t, TweenKind::LookAt, V4(worldPoint), duration, std::uint8_t(axes));
-}
-
-Tween Tween::Scale(Transform& t, Vector3 to, float duration) {
-  return MakeValue(t, TweenKind::Scale, V4(to), duration);
-}
-Tween Tween::Scale(Transform& t, float to, float duration) { return Scale(t, Vector3{to, to, to}, duration); }
-
-namespace {
-Tween MakeJump(Transform& t, TweenKind kind, Vector3 end, float power, int count, float duration) {
-  TweenCore* c = MakeOn(t, kind, duration);
-  c->given = V4(end);
-  c->power = power;
-  c->count = std::max(0, count);
-  return ToHandle(c);
-}
-} // namespace
-
-Tween Tween::Jump(Transform& t, Vector3 end, float power, int count, float duration) {
-  return MakeJump(t, TweenKind::Jump, end, power, count, duration);
-}
-Tween Tween::LocalJump(Transform& t, Vector3 end, float power, int count, float duration) {
-  return MakeJump(t, TweenKind::LocalJump, end, power, count, duration);
-}
-
-Tween Tween::ShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
-                           bool fadeOut) {
-  return MakeShake(t, TweenKind::ShakePosition, duration, strength, vibrato, randomness, fadeOut);
-}
-Tween Tween::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness,
-                           bool fadeOut) {
-  return ShakePosition(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
-}
-Tween Tween::ShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
-                           bool fadeOut) {
-  return MakeShake(t, TweenKind::ShakeRotation, duration, strength, vibrato, randomness, fadeOut);
-}
-Tween Tween::ShakeRotation(Transform& t, float duration, float strength, int vibrato, float randomness,
-                           bool fadeOut) {
-  return ShakeRotation(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
-}
-Tween Tween::ShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
-                        bool fadeOut) {
-  return MakeShake(t, TweenKind::ShakeScale, duration, strength, vibrato, randomness, fadeOut);
-}
-Tween Tween::ShakeScale(Transform& t, float duration, float strength, int vibrato, float randomness,
-                        bool fadeOut) {
-  return ShakeScale(t, duration, Vector3{strength, strength, strength}, vibrato, randomness, fadeOut);
-}
-
-Tween Tween::Path(Transform& t, std::span<const Vector3> waypoints, float duration, PathOptions options) {
-  TweenCore* c = MakeOn(t, TweenKind::Path, duration);
-  auto& pts = c->extra->points;
-  pts.clear();
-  pts.push_back(Vector3::Zero()); // the start, read when the tween starts
-  pts.insert(pts.end(), waypoints.begin(), waypoints.end());
-  if (options.resolution < 1) {
-    Log::Warning("Tween.Path: a resolution below 1 counts as 1");
-    options.resolution = 1;
-  }
-  c->count = options.resolution;
-  c->axis = std::uint8_t(options.lookAt);
-  c->power = Math::Clamp(options.lookAhead, 0.0f, 1.0f);
-  c->rigidBody = options.rigidBody;
-  if (options.rigidBody) c->time = TweenTime::FixedStep;
-  return ToHandle(c);
-}
-
-// ---- getter/setter tweens ----
-
-Tween Tween::To(TweenManager& m, std::function<float()> get, std::function<void(float)> set, float to,
-                float duration) {
-  return MakeGetSet(
-      m, TweenKind::Float,
-      [g = std::move(get)] {
-        return Vector4{g(), 0.0f, 0.0f, 0.0f};
-      },
-      [s = std::move(set)](const Vector4& v) { s(v.x); }, V4(to), duration);
-}
-Tween Tween::To(TweenManager& m, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to,
-                float duration) {
-  return MakeGetSet(
-      m, TweenKind::Vector2,
-      [g = std::move(get)] {
-        const Vector2 v = g();
-        return Vector4{v.x, v.y, 0.0f, 0.0f};
-      },
-      [s = std::move(set)](const Vector4& v) {
-        s(Vector2{v.x, v.y});
-      },
-      Vector4{to.x, to.y, 0.0f, 0.0f}, duration);
-}
-Tween Tween::To(TweenManager& m, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
-                float duration) {
-  return MakeGetSet(
-      m, TweenKind::Vector3, [g = std::move(get)] { return V4(g()); },
-      [s = std::move(set)](const Vector4& v) {
-        s(Vector3{v.x, v.y, v.z});
-      },
-      V4(to), duration);
-}
-Tween Tween::To(TweenManager& m, std::function<Color()> get, std::function<void(Color)> set, Color to,
-                float duration) {
-  return MakeGetSet(
-      m, TweenKind::Color,
-      [g = std::move(get)] {
-        const Color c = g();
-        return Vector4{c.r, c.g, c.b, c.a};
-      },
-      [s = std::move(set)](const Vector4& v) {
-        s(Color{v.x, v.y, v.z, v.w});
-      },
-      Vector4{to.r, to.g, to.b, to.a}, duration);
-}
-Tween Tween::Alpha(TweenManager& m, std::function<Color()> get, std::function<void(Color)> set, float to,
-                   float duration) {
-  return MakeGetSet(
-      m, TweenKind::Alpha,
-      [g = std::move(get)] {
-        const Color c = g();
-        return Vector4{c.r, c.g, c.b, c.a};
-      },
-      [s = std::move(set)](const Vector4& v) {
-        s(Color{v.x, v.y, v.z, v.w});
-      },
-      V4(to), duration);
-}
-
-Tween Tween::To(std::function<float()> get, std::function<void(float)> set, float to, float duration) {
-  TweenManager* m = CurrentOrLog("Tween.To");
-  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
-}
-Tween Tween::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float duration) {
-  TweenManager* m = CurrentOrLog("Tween.To");
-  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
-}
-Tween Tween::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration) {
-  TweenManager* m = CurrentOrLog("Tween.To");
-  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
-}
-Tween Tween::To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration) {
-  TweenManager* m = CurrentOrLog("Tween.To");
-  return m ? To(*m, std::move(get), std::move(set), to, duration) : Tween();
-}
-Tween Tween::Alpha(std::function<Color()> get, std::function<void(Color)> set, float to, float duration) {
-  TweenManager* m = CurrentOrLog("Tween.Alpha");
-  return m ? Alpha(*m, std::move(get), std::move(set), to, duration) : Tween();
-}
-
-// ---- delayed calls ----
-
-Tween Tween::DelayedCall(TweenManager& m, float seconds, std::function<void()> fn) {
-  TweenCore* c = Make(m, TweenKind::Call, seconds);
-  c->ease = Ease::Linear;
-  c->extra->call = std::move(fn);
-  return ToHandle(c);
-}
-Tween Tween::DelayedCall(float seconds, std::function<void()> fn) {
-  TweenManager* m = CurrentOrLog("Tween.DelayedCall");
-  return m ? DelayedCall(*m, seconds, std::move(fn)) : Tween();
-}
-Tween Tween::DelayedCall(SceneObject& target, float seconds, std::function<void()> fn) {
-  Tween t = DelayedCall(TweenManager::Of(target.GetWorld()), seconds, std::move(fn));
-  t.SetTarget(target);
-  return t;
-}
-
-// ---- by target ----
-
-int Tween::KillAll(const SceneObject& target, bool complete) {
-  TweenManager* m = TweenManager::Find(target.GetWorld());
-  return m ? m->KillTarget(Detail::HandleOf(&target), complete) : 0;
-}
-int Tween::KillAll(const Transform& target, bool complete) { return KillAll(target.GetObject(), complete); }
-int Tween::KillAll(const Component& target, bool complete) {
-  TweenManager* m = TweenManager::Find(target.GetWorld());
-  return m ? m->KillTarget(Detail::HandleOf(&target), complete) : 0;
-}
-int Tween::CountOf(const SceneObject& target) {
-  TweenManager* m = TweenManager::Find(target.GetWorld());
-  return m ? m->CountOf(Detail::HandleOf(&target)) : 0;
-}
 
 // ---- per kind ----
 
@@ -1282,87 +873,75 @@ Tween& Tween::From(bool relative) {
   return *this;
 }
 
-// ---- sequences ----
+namespace Detail {
 
-Sequence Sequence::Create(TweenManager& manager) {
-  TweenCore* c = Make(manager, TweenKind::Sequence, 0.0f);
-  c->ease = Ease::Linear;
-  return Sequence(ToHandle(c).Id());
+template <class Self> bool TweenControl<Self>::IsActive() const { return Resolve(id_) != nullptr; }
+template <class Self> bool TweenControl<Self>::IsPlaying() const { return Detail::IsPlaying(id_); }
+template <class Self> bool TweenControl<Self>::IsComplete() const { return Detail::IsComplete(id_); }
+template <class Self> Self& TweenControl<Self>::SetEase(Ease ease, float amplitude, float period) {
+  Detail::SetEase(id_, ease, amplitude, period);
+  return self();
 }
-Sequence Sequence::Create(World& world) { return Create(TweenManager::Of(world)); }
-Sequence Sequence::Create() {
-  TweenManager* m = CurrentOrLog("Sequence.Create");
-  return m ? Create(*m) : Sequence();
+template <class Self> Self& TweenControl<Self>::SetDelay(float seconds) {
+  Detail::SetDelay(id_, seconds);
+  return self();
 }
-
-Sequence& Sequence::Insert(float atTime, Tween tween) {
-  TweenCore* s = SequenceCore(id_, "Insert");
-  if (!s) return *this;
-  TweenCore* c = Detail::Resolve(tween.Id());
-  if (!c) {
-    Log::Warning("Sequence.Insert: the tween has already ended");
-    return *this;
-  }
-  bool cycle = c == s;
-  for (TweenCore* p = s->parent; p && !cycle; p = p->parent) cycle = p == c;
-  if (cycle || c->inSequence || c->started || c->manager != s->manager) {
-    Log::Warning("Sequence.Insert: the tween must be new, of the same World and in no other sequence");
-    return *this;
-  }
-  if (!(atTime >= 0.0f)) {
-    Log::Warning("Sequence.Insert: a time below 0 counts as 0");
-    atTime = 0.0f;
-  }
-  if (c->loops < 0) {
-    Log::Warning("Sequence: an endless tween inside a sequence plays one loop");
-    c->loops = 1;
-  }
-  if (c->speedBased) {
-    Log::Warning("Sequence: a speed-based tween inside a sequence takes its speed as its duration");
-    c->speedBased = false;
-  }
-  const double span = double(c->delay) + double(c->duration) * double(c->loops);
-  c->inSequence = true;
-  c->parent = s;
-  c->seqTime = -1.0;
-  c->delayLeft = 0.0f;
-  s->extra->items.push_back({double(atTime), span, c, {}});
-  s->duration = float(std::max(double(s->duration), double(atTime) + span));
-  s->manager->Detach(*c);
-  return *this;
+template <class Self> Self& TweenControl<Self>::SetLoops(int loops, LoopMode mode) {
+  Detail::SetLoops(id_, loops, mode);
+  return self();
 }
-
-Sequence& Sequence::Append(Tween tween) {
-  const TweenCore* s = Detail::Resolve(id_);
-  return s ? Insert(s->duration, tween) : *this;
+template <class Self> Self& TweenControl<Self>::SetTimeScale(float scale) {
+  Detail::SetTimeScale(id_, scale);
+  return self();
 }
-
-Sequence& Sequence::AppendInterval(float seconds) {
-  TweenCore* s = SequenceCore(id_, "AppendInterval");
-  if (!s) return *this;
-  if (!(seconds >= 0.0f)) {
-    Log::Warning("Sequence.AppendInterval: an interval below 0 counts as 0");
-    return *this;
-  }
-  s->duration += seconds;
-  return *this;
+template <class Self> Self& TweenControl<Self>::SetSpeedBased(bool on) {
+  Detail::SetSpeedBased(id_, on);
+  return self();
 }
-
-Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
-  TweenCore* s = SequenceCore(id_, "InsertCallback");
-  if (!s) return *this;
-  if (!(atTime >= 0.0f)) {
-    Log::Warning("Sequence.InsertCallback: a time below 0 counts as 0");
-    atTime = 0.0f;
-  }
-  s->extra->items.push_back({double(atTime), 0.0, nullptr, std::move(fn)});
-  s->duration = std::max(s->duration, atTime);
-  return *this;
+template <class Self> Self& TweenControl<Self>::SetUpdate(TweenTime time) {
+  Detail::SetUpdate(id_, time);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::SetRelative(bool on) {
+  Detail::SetRelative(id_, on);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::SetAutoKill(bool on) {
+  Detail::SetAutoKill(id_, on);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::SetTarget(const SceneObject& object) {
+  Detail::SetTarget(id_, &object, nullptr);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::SetTarget(const Component& component) {
+  Detail::SetTarget(id_, nullptr, &component);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::Pause() {
+  Detail::Pause(id_);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::Play() {
+  Detail::Play(id_);
+  return self();
+}
+template <class Self> Self& TweenControl<Self>::Restart() {
+  Detail::Restart(id_);
+  return self();
+}
+template <class Self> void TweenControl<Self>::Kill(bool complete) { Detail::Kill(id_, complete); }
+template <class Self> float TweenControl<Self>::TimeScale() const { return TimeScaleOf(id_); }
+template <class Self> float TweenControl<Self>::Duration() const { return DurationOf(id_); }
+template <class Self> float TweenControl<Self>::Elapsed() const { return ElapsedOf(id_); }
+template <class Self> int TweenControl<Self>::CompletedLoops() const { return CompletedLoopsOf(id_); }
+template <class Self> Self& TweenControl<Self>::On(TweenEvent event, std::function<void()> fn) {
+  Detail::SetCallback(id_, event, std::move(fn));
+  return self();
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  const TweenCore* s = Detail::Resolve(id_);
-  return s ? InsertCallback(s->duration, std::move(fn)) : *this;
-}
+template class TweenControl<Tween>;
+template class TweenControl<Sequence>;
 
+} // namespace Detail
 } // namespace Engine
