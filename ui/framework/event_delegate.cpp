@@ -294,6 +294,7 @@ bool EventDelegate::isEnabled() {
 bool EventDelegate::Execute() {
   if (!mCached) Cache();
   if (mCachedCallback) {
+    if (!mRawDelegate && !mTarget) return false; // the target is gone
     mCachedCallback();
     return true;
   }
