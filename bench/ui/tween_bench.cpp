@@ -31,8 +31,8 @@ void BM_RunningUITweeners(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = double(Engine::Testing::NewCount() - before) / double(frames);
-  state.counters["per_tweener"] =
-      benchmark::Counter(double(frames) * kTweeners, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_tweener"] = benchmark::Counter(
+      double(frames) * kTweeners, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   Engine::World::SetCurrent(nullptr);
 }
 

@@ -152,7 +152,8 @@ std::string EventDelegate::Parameter::type() const { return obj.IsNull() ? "void
 
 EventDelegate::EventDelegate(const EventDelegate& other)
     : oneShot(other.oneShot), mTarget(other.mTarget), mMethodName(other.mMethodName),
-      mParameters(other.mParameters), mCachedCallback(other.mRawDelegate ? other.mCachedCallback : Callback()),
+      mParameters(other.mParameters),
+      mCachedCallback(other.mRawDelegate ? other.mCachedCallback : Callback()),
       mRawDelegate(other.mRawDelegate) {}
 
 EventDelegate& EventDelegate::operator=(const EventDelegate& other) {
@@ -373,7 +374,8 @@ std::vector<EventDelegate::Parameter> EventDelegate::ParametersData() const {
 
 void EventDelegate::SetParametersData(std::vector<Parameter> data) {
   mParameters.clear();
-  for (auto& p : data) mParameters.push_back(std::make_shared<Parameter>(std::move(p.obj), std::move(p.field)));
+  for (auto& p : data)
+    mParameters.push_back(std::make_shared<Parameter>(std::move(p.obj), std::move(p.field)));
   mCached = false;
 }
 
@@ -532,8 +534,10 @@ bool PropertyReference::Cache() {
   const TypeInfo* propOwner = nullptr;
   if (const PropertyInfo* p = type->FindProperty(mName, &propOwner)) {
     mProperty = p;
-    if (!mField) mOwner = propOwner;
-    else if (propOwner != fieldOwner) mProperty = nullptr; // one declaring type per reference
+    if (!mField)
+      mOwner = propOwner;
+    else if (propOwner != fieldOwner)
+      mProperty = nullptr; // one declaring type per reference
   }
   return mField || mProperty;
 }

@@ -80,7 +80,9 @@ float EaseManager::punch(float amplitude, float value) {
   return amplitude * Pow2(-10.0f * value) * std::sin(value * (2.0f * kPi) / kPeriod);
 }
 
-float EaseManager::linear(float start, float end, float value) { return Engine::Math::Lerp(start, end, value); }
+float EaseManager::linear(float start, float end, float value) {
+  return Engine::Math::Lerp(start, end, value);
+}
 
 float EaseManager::spring(float start, float end, float value) {
   const float t = Engine::Math::Clamp01(value);

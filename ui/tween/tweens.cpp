@@ -31,15 +31,19 @@ int RoundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 // ---- TweenPosition ----
 
 void TweenPosition::OnWake() {
-  if (auto* rt = GetComponent<Engine::UI::RectTransform>()) mRect = rt;
-  else notCanvasUI = true;
+  if (auto* rt = GetComponent<Engine::UI::RectTransform>())
+    mRect = rt;
+  else
+    notCanvasUI = true;
 }
 
 Engine::UI::RectTransform* TweenPosition::Rect() {
   if (notCanvasUI) return nullptr;
   if (!mRect) {
-    if (auto* rt = GetComponent<Engine::UI::RectTransform>()) mRect = rt;
-    else notCanvasUI = true;
+    if (auto* rt = GetComponent<Engine::UI::RectTransform>())
+      mRect = rt;
+    else
+      notCanvasUI = true;
   }
   return mRect.Get();
 }
@@ -51,14 +55,18 @@ Vector3 TweenPosition::value() {
 }
 
 void TweenPosition::value(Vector3 v) {
-  if (worldSpace) GetTransform().SetPosition(v);
-  else if (auto* rt = Rect()) rt->SetAnchoredPosition(V3toV2(v));
-  else GetTransform().SetLocalPosition(v);
+  if (worldSpace)
+    GetTransform().SetPosition(v);
+  else if (auto* rt = Rect())
+    rt->SetAnchoredPosition(V3toV2(v));
+  else
+    GetTransform().SetLocalPosition(v);
 }
 
 void TweenPosition::OnUpdate(float factor, bool) { value(Blend(from, to, factor)); }
 
-TweenPosition& TweenPosition::Begin(Engine::SceneObject& object, float duration, Vector3 pos, bool isWorldSpace) {
+TweenPosition& TweenPosition::Begin(Engine::SceneObject& object, float duration, Vector3 pos,
+                                    bool isWorldSpace) {
   TweenPosition& c = UITweener::Begin<TweenPosition>(object, duration);
   c.from = c.value();
   c.to = pos;
@@ -99,8 +107,10 @@ void TweenAlpha::value(float a) {
   c.a = a;
   g->SetColor(c);
   if (AutoDisableByAlpha) {
-    if (a <= 0.0f && g->Enabled()) g->SetEnabled(false);
-    else if (a > 0.0f && !g->Enabled()) g->SetEnabled(true);
+    if (a <= 0.0f && g->Enabled())
+      g->SetEnabled(false);
+    else if (a > 0.0f && !g->Enabled())
+      g->SetEnabled(true);
   }
 }
 
@@ -139,7 +149,8 @@ float TweenCanvasGroupAlpha::value() { return Group().Alpha(); }
 void TweenCanvasGroupAlpha::value(float a) { Group().SetAlpha(a); }
 void TweenCanvasGroupAlpha::OnUpdate(float factor, bool) { value(Math::Lerp(from, to, factor)); }
 
-TweenCanvasGroupAlpha& TweenCanvasGroupAlpha::Begin(Engine::SceneObject& object, float duration, float alpha) {
+TweenCanvasGroupAlpha& TweenCanvasGroupAlpha::Begin(Engine::SceneObject& object, float duration,
+                                                    float alpha) {
   TweenCanvasGroupAlpha& c = UITweener::Begin<TweenCanvasGroupAlpha>(object, duration);
   c.from = c.value();
   c.to = alpha;
@@ -209,7 +220,9 @@ std::unique_ptr<Engine::Component> TweenColor::Clone() const {
 // ---- TweenHeight / TweenWidth ----
 
 namespace {
-Engine::UI::RectTransform* RectOf(Engine::Component& c) { return c.GetComponent<Engine::UI::RectTransform>(); }
+Engine::UI::RectTransform* RectOf(Engine::Component& c) {
+  return c.GetComponent<Engine::UI::RectTransform>();
+}
 } // namespace
 
 int TweenHeight::value() {
@@ -221,7 +234,9 @@ void TweenHeight::value(int h) {
   if (auto* rt = RectOf(*this)) rt->SetSizeDelta({rt->SizeDelta().x, float(h)});
 }
 
-void TweenHeight::OnUpdate(float factor, bool) { value(RoundHalfEven(Blend(float(from), float(to), factor))); }
+void TweenHeight::OnUpdate(float factor, bool) {
+  value(RoundHalfEven(Blend(float(from), float(to), factor)));
+}
 
 TweenHeight& TweenHeight::Begin(Engine::UI::RectTransform& rect, float duration, int height) {
   TweenHeight& c = UITweener::Begin<TweenHeight>(rect.GetObject(), duration);
@@ -271,8 +286,10 @@ Quaternion TweenRotation::value() {
 }
 
 void TweenRotation::value(Quaternion q) {
-  if (worldSpace) GetTransform().SetRotation(q);
-  else GetTransform().SetLocalRotation(q);
+  if (worldSpace)
+    GetTransform().SetRotation(q);
+  else
+    GetTransform().SetLocalRotation(q);
 }
 
 void TweenRotation::OnUpdate(float factor, bool) {
@@ -341,7 +358,8 @@ void TweenSlider::OnUpdate(float factor, bool isFinished) {
   ValueUpdate(mValue, isFinished);
 }
 
-TweenSlider& TweenSlider::Begin(Engine::SceneObject& slider, float duration, float delay, float from, float to) {
+TweenSlider& TweenSlider::Begin(Engine::SceneObject& slider, float duration, float delay, float from,
+                                float to) {
   TweenSlider& c = UITweener::Begin<TweenSlider>(slider, duration);
   c.from = from;
   c.to = to;
@@ -416,7 +434,8 @@ void TweenTransform::OnUpdate(float factor, bool isFinished) {
   if (parentWhenFinished && isFinished) self.SetParent(target, true);
 }
 
-TweenTransform& TweenTransform::Begin(Engine::SceneObject& object, float duration, Engine::Transform* target) {
+TweenTransform& TweenTransform::Begin(Engine::SceneObject& object, float duration,
+                                      Engine::Transform* target) {
   return Begin(object, duration, nullptr, target);
 }
 

@@ -60,8 +60,10 @@ void UITweener::Play(bool forward) {
 }
 
 void UITweener::Toggle() {
-  if (mFactor > 0.0f) mAmountPerDelta = -amountPerDelta();
-  else mAmountPerDelta = std::fabs(amountPerDelta());
+  if (mFactor > 0.0f)
+    mAmountPerDelta = -amountPerDelta();
+  else
+    mAmountPerDelta = std::fabs(amountPerDelta());
   SetEnabled(true);
 }
 

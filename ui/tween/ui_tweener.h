@@ -67,9 +67,15 @@ public:
   // Authoring hook for a new component: start and end from the current value.
   void Reset();
 
-  void SetOnFinished(EventDelegate::Callback callback) { EventDelegate::Set(&onFinished, std::move(callback)); }
-  void SetOnFinished(std::shared_ptr<EventDelegate> entry) { EventDelegate::Set(&onFinished, std::move(entry)); }
-  void AddOnFinished(EventDelegate::Callback callback) { EventDelegate::Add(&onFinished, std::move(callback)); }
+  void SetOnFinished(EventDelegate::Callback callback) {
+    EventDelegate::Set(&onFinished, std::move(callback));
+  }
+  void SetOnFinished(std::shared_ptr<EventDelegate> entry) {
+    EventDelegate::Set(&onFinished, std::move(entry));
+  }
+  void AddOnFinished(EventDelegate::Callback callback) {
+    EventDelegate::Add(&onFinished, std::move(callback));
+  }
   void AddOnFinished(const std::shared_ptr<EventDelegate>& entry) { EventDelegate::Add(&onFinished, entry); }
   // Also drops the entry from the list being run, so it is not carried over.
   void RemoveOnFinished(const std::shared_ptr<EventDelegate>& entry);
@@ -115,9 +121,9 @@ private:
   bool mTempActive = false;
 
 public:
-  BOOST_DESCRIBE_CLASS(UITweener, (Engine::Component), (easeType, style, animationCurve, ignoreTimeScale, delay,
-                                                        duration, tweenGroup),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(UITweener, (Engine::Component),
+                       (easeType, style, animationCurve, ignoreTimeScale, delay, duration, tweenGroup), (),
+                       ())
 };
 
 template <class T> T& UITweener::Begin(Engine::SceneObject& object, float duration) {

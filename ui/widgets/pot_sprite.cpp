@@ -84,7 +84,8 @@ void PotSprite::Rebuild() {
   mesh->SetTriangles(triangles);
   mesh->SetUVs(uv);
   mesh->SetColors(colors);
-  if (const Engine::Shader* shader = Engine::Shader::Find(ShaderName(_transparent))) _material->SetShader(shader);
+  if (const Engine::Shader* shader = Engine::Shader::Find(ShaderName(_transparent)))
+    _material->SetShader(shader);
   _material->SetMainTexture(_texture);
   _needUpdate = false;
 }
@@ -100,11 +101,14 @@ void PotSprite::OnDestroy() {
 // ---- QuadMask ----
 
 QuadMask::QuadMask(const QuadMask& other)
-    : Engine::Component(other), Camera(other.Camera), Material(other.Material), UseCameraZ(other.UseCameraZ) {}
+    : Engine::Component(other), Camera(other.Camera), Material(other.Material), UseCameraZ(other.UseCameraZ) {
+}
 
 QuadMask::~QuadMask() = default;
 
-std::unique_ptr<Engine::Component> QuadMask::Clone() const { return std::unique_ptr<QuadMask>(new QuadMask(*this)); }
+std::unique_ptr<Engine::Component> QuadMask::Clone() const {
+  return std::unique_ptr<QuadMask>(new QuadMask(*this));
+}
 
 void QuadMask::RemapReferences(const Engine::CloneMap& map) { map.Remap(Camera); }
 

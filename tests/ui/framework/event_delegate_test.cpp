@@ -40,17 +40,18 @@ PARKLINE_REGISTER_COMPONENT(EdReceiver, "EdReceiver", EdBase) {
   // An overloaded name here: the lookup goes on to the base's Over.
   type.Method("Over", &EdReceiver::OverInt);
   type.Method("Over", &EdReceiver::OverFloat);
-  type.Property("Score", [](const EdReceiver& r) { return r.score; }, [](EdReceiver& r, int v) { r.score = v; });
+  type.Property(
+      "Score", [](const EdReceiver& r) { return r.score; }, [](EdReceiver& r, int v) { r.score = v; });
 }
 
 } // namespace EdTest::Deep
 
 namespace {
 
+using EdTest::Deep::EdReceiver;
 using Engine::LogLevel;
 using Engine::Variant;
 using Engine::Testing::HeadlessWorld;
-using EdTest::Deep::EdReceiver;
 using UI::EventDelegate;
 using UI::EventDelegateList;
 using UI::PropertyReference;
@@ -211,15 +212,12 @@ TEST_F(EventDelegateTest, PropertyReferenceConversions) {
     const char* member;
     Variant value;
     bool ok;
-    int score;          // expected score afterwards (int member)
-    const char* label;  // expected label afterwards (text member)
+    int score;         // expected score afterwards (int member)
+    const char* label; // expected label afterwards (text member)
   } cases[] = {
-      {"score", Variant("42"), true, 42, "x"},
-      {"score", Variant(3.5), true, 4, "x"},
-      {"score", Variant(2.5), true, 2, "x"},
-      {"score", Variant("x"), false, 7, "x"},
-      {"Score", Variant("13"), true, 13, "x"},
-      {"label", Variant(5), true, 7, "5"},
+      {"score", Variant("42"), true, 42, "x"},   {"score", Variant(3.5), true, 4, "x"},
+      {"score", Variant(2.5), true, 2, "x"},     {"score", Variant("x"), false, 7, "x"},
+      {"Score", Variant("13"), true, 13, "x"},   {"label", Variant(5), true, 7, "5"},
       {"label", Variant(true), true, 7, "True"},
   };
   for (const Case& c : cases) {

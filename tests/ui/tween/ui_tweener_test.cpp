@@ -49,10 +49,10 @@ TEST_F(UITweenerTest, StylesWrapTheFactor) {
     UITweener::Style style;
     bool forward;
     float start, dt;
-    float sample;    // what OnUpdate receives
-    bool finished;   // isFinished of that sample
-    bool enabled;    // after the step
-    bool reversed;   // direction after the step
+    float sample;  // what OnUpdate receives
+    bool finished; // isFinished of that sample
+    bool enabled;  // after the step
+    bool reversed; // direction after the step
   } cases[] = {
       {"ping-pong past 1", UITweener::Style::PingPong, true, 0.9f, 0.35f, 0.75f, false, true, true},
       {"ping-pong below 0", UITweener::Style::PingPong, false, 0.1f, 0.35f, 0.25f, false, true, false},

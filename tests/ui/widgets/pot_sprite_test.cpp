@@ -111,8 +111,8 @@ TEST_F(QuadMaskTest, FrameCoversTheViewOnTheNearPlane) {
 }
 
 TEST_F(QuadMaskTest, HoleFollowsScreenRectangles) {
-  const auto triangles = std::vector<std::uint32_t>(mask->GetMesh()->Triangles().begin(),
-                                                    mask->GetMesh()->Triangles().end());
+  const auto triangles =
+      std::vector<std::uint32_t>(mask->GetMesh()->Triangles().begin(), mask->GetMesh()->Triangles().end());
   // 192 pixels is one world unit here; centred on the screen centre.
   mask->Set(Engine::Rect(540 - 96, 960 - 96, 192, 192));
   ExpectNear(Vert(4), {-0.5f, -0.5f, 0}, "hole lower-left");

@@ -29,7 +29,8 @@ std::vector<std::string> Decode(const Engine::Texture2D& texture) {
   for (int y = 0; y < modules * kScale; ++y)
     for (int x = 0; x < modules * kScale; ++x) {
       const Color32 p = texture.GetPixel32(x * kModule / kScale, y * kModule / kScale);
-      gray[std::size_t(y + 4 * kScale) * std::size_t(side) + std::size_t(x + 4 * kScale)] = p.r < 128 ? 0 : 255;
+      gray[std::size_t(y + 4 * kScale) * std::size_t(side) + std::size_t(x + 4 * kScale)] =
+          p.r < 128 ? 0 : 255;
     }
   zbar_image_scanner_t* scanner = zbar_image_scanner_create();
   zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
@@ -53,7 +54,8 @@ TEST(QRGeneratorTest, SmallestVersionByLength) {
     std::size_t bytes;
     int version;
     int side;
-  } cases[] = {{1, 1, 420}, {17, 1, 420}, {18, 2, 500}, {32, 2, 500}, {33, 3, 580}, {53, 3, 580}, {54, 4, 660}};
+  } cases[] = {{1, 1, 420},  {17, 1, 420}, {18, 2, 500}, {32, 2, 500},
+               {33, 3, 580}, {53, 3, 580}, {54, 4, 660}};
   for (const Case& c : cases) {
     const std::string text(c.bytes, 'q'); // lower case: byte mode
     auto t = QRGenerator::EncodeString(text, Color::Black(), Color::White());
@@ -64,7 +66,8 @@ TEST(QRGeneratorTest, SmallestVersionByLength) {
     EXPECT_FALSE(t->MipChain());
   }
   auto low = QRGenerator::EncodeString(std::string(30, 'q'));
-  auto high = QRGenerator::EncodeString(std::string(30, 'q'), Color::Black(), Color::White(), ErrorCorrectionLevel::H);
+  auto high = QRGenerator::EncodeString(std::string(30, 'q'), Color::Black(), Color::White(),
+                                        ErrorCorrectionLevel::H);
   EXPECT_GT(Version(*high), Version(*low));
 }
 
@@ -90,16 +93,14 @@ TEST(QRGeneratorTest, FinderPatternAtTheTopLeftWithoutMargin) {
   for (int r = 0; r < 7; ++r)
     for (int c = 0; c < 7; ++c) {
       EXPECT_EQ(t->GetPixel32((n - 7 + c) * kModule, r * kModule), expected(r, c)) << "top-right " << r << c;
-      EXPECT_EQ(t->GetPixel32(c * kModule, (n - 7 + r) * kModule), expected(r, c)) << "bottom-left " << r << c;
+      EXPECT_EQ(t->GetPixel32(c * kModule, (n - 7 + r) * kModule), expected(r, c))
+          << "bottom-left " << r << c;
     }
 }
 
 TEST(QRGeneratorTest, TexturesDecodeBackToTheirTexts) {
   const std::string texts[] = {
-      "https://example.com/a?b=1&c=2",
-      "HELLO 12345",
-      "扫码下载停车游戏",
-      "繁體中文與English混合 123",
+      "https://example.com/a?b=1&c=2", "HELLO 12345", "扫码下载停车游戏", "繁體中文與English混合 123",
       std::string(600, 'x') + "end",
   };
   for (const std::string& text : texts) {
