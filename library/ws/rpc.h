@@ -87,8 +87,10 @@ public:
   template <class T>
   void Register(const std::string& module, T& obj,
                 std::initializer_list<std::pair<const char*, void (T::*)(const RPCReq&)>> methods) {
-    for (const auto& [name, member] : methods)
-      Register(module, name, [&obj, member](const RPCReq& req) { (obj.*member)(req); });
+    for (const auto& entry : methods) {
+      void (T::*member)(const RPCReq&) = entry.second;
+      Register(module, entry.first, [&obj, member](const RPCReq& req) { (obj.*member)(req); });
+    }
   }
   void Remove(std::string_view module);
   void Remove(std::string_view module, std::string_view method);
