@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -26,6 +27,10 @@ struct Rig {
                    : LoopbackWsServer::Options{}) {
     client = WsClient::Create();
     client->URL = server.Url();
+    // Wall time: the headless clock would age requests by a frame delta per busy-stepped frame.
+    client->SetTimeSource([start = std::chrono::steady_clock::now()] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
     if (aes) {
       client->EncryptKey = std::string(kKey);
       client->EncryptIV = std::string(kIv);
@@ -46,9 +51,14 @@ void BM_PipelinedCalls(benchmark::State& state) {
   auto param = VelPlugin::Data::Json::JObject::Parse(R"({"room":12,"name":"lobby"})");
   for (auto _ : state) {
     int done = 0;
+    int failed = 0;
     for (int i = 0; i < kBatch; ++i)
       rig.client->ReqNow("Room.Echo", param, [&done](const RPCResp&) { ++done; });
     while (done < kBatch) rig.world.Step();
+    if (failed > 0) {
+      state.SkipWithError("calls failed");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
   state.SetLabel(state.range(0) ? "aes" : "plain");
@@ -62,8 +72,17 @@ void BM_QueuedCalls(benchmark::State& state) {
   auto param = VelPlugin::Data::Json::JObject::Parse(R"({"room":12})");
   for (auto _ : state) {
     int done = 0;
-    for (int i = 0; i < kBatch; ++i) rig.client->Req("Room.Echo", param, [&done](const RPCResp&) { ++done; });
+    int failed = 0;
+    for (int i = 0; i < kBatch; ++i)
+      rig.client->Req("Room.Echo", param, [&done, &failed](const RPCResp& r) {
+        ++done;
+        if (!r.Success()) ++failed;
+      });
     while (done < kBatch) rig.world.Step();
+    if (failed > 0) {
+      state.SkipWithError("calls failed");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
   state.SetLabel(state.range(0) ? "aes" : "plain");

@@ -147,6 +147,7 @@ void WsClient::Send(RPCReq req) {
   const int id = req.ID;
   if (needResp) {
     req.StartTime = Now();
+    sendOrder_.emplace_back(req.StartTime, id);
     sendingReq[id] = Pending{req, socketId_};
   }
   if (IsConnected()) {
@@ -242,10 +243,18 @@ void WsClient::Step() {
       SendText(EncodeMessage(ping, EncryptKey, EncryptIV));
       lastPing = now;
     }
-    std::vector<int> late;
-    for (const auto& [id, pending] : sendingReq)
-      if (now - pending.req.StartTime >= REQ_TIMEOUT) late.push_back(id);
-    for (int id : late) Complete(id, std::string(ERR_TIMEOUT), nullptr, nullptr, true);
+    // Oldest first: only the front can be due, so a frame with many calls in flight stays cheap.
+    while (!sendOrder_.empty()) {
+      const auto [sentAt, id] = sendOrder_.front();
+      auto it = sendingReq.find(id);
+      if (it == sendingReq.end() || it->second.req.StartTime != sentAt) {
+        sendOrder_.pop_front(); // answered or failed already
+        continue;
+      }
+      if (now - sentAt < REQ_TIMEOUT) break;
+      sendOrder_.pop_front();
+      Complete(id, std::string(ERR_TIMEOUT), nullptr, nullptr, true);
+    }
   }
   if (reconnectAt_ && now >= *reconnectAt_) {
     reconnectAt_.reset();

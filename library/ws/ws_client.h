@@ -141,6 +141,7 @@ private:
   std::vector<Action> draining_; // the main thread's side of the swap (keeps its capacity)
   std::deque<RPCReq> reqQueue;
   std::map<int, Pending> sendingReq;
+  std::deque<std::pair<double, int>> sendOrder_; // (StartTime, ID) of requests, in sending order
   std::shared_ptr<Engine::Net::WebSocketConnection> socket;
   std::uint64_t socketId_ = 0;     // id of `socket` (0: none)
   std::uint64_t lastConnId_ = 0;   // id of the newest connection made
