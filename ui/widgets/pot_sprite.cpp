@@ -6,7 +6,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
-#include "platform/shapes/engine_types.h"
+#include "platform/render/render_types.h"
 
 namespace VelPlugin {
 
