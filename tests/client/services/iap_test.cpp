@@ -236,13 +236,14 @@ TEST_F(IAPLoopback, PayResultsAreHandedOnNotDropped) {
 
 TEST_F(IAPLoopback, OnlinePurchases) {
   IAPModule& iap = Online();
-  IAPProduct& gems = *iap.Products.at(5);
+  // Held: the reload after a purchase replaces the products.
+  std::shared_ptr<IAPProduct> gems = iap.Products.at(5);
   server.SetCreateOrder(R"({"usPrice":2.5,"cnPrice":15,"orderId":"o-77","ext":{"k":1}})");
   Host().AutoAnswer("order", R"({"paid":true})", {1});
 
   // isOnline: the service delivers the goods; the caller gets an empty array.
   std::optional<std::string> got;
-  gems.Consumable([&](const JArrayPtr& g) { got = g ? g->ToString() : "null"; }, true);
+  gems->Consumable([&](const JArrayPtr& g) { got = g ? g->ToString() : "null"; }, true);
   ASSERT_TRUE(Pump([&] { return got.has_value(); }));
   EXPECT_EQ(*got, "[]");
   const JObjectPtr created = JObject::Parse(server.Bodies("/api/order/createorder").at(0));
@@ -258,7 +259,7 @@ TEST_F(IAPLoopback, OnlinePurchases) {
   // Not online: the pay results, then a product reload, then the goods.
   server.AddPaid(R"(["gem"])", 3);
   got.reset();
-  gems.Consumable([&](const JArrayPtr& g) { got = g ? g->ToString() : "null"; });
+  gems->Consumable([&](const JArrayPtr& g) { got = g ? g->ToString() : "null"; });
   ASSERT_TRUE(Pump([&] { return got.has_value(); }));
   EXPECT_EQ(*got, R"(["gem","gem","gem"])");
   EXPECT_EQ(server.Bodies("/api/order/getlist").size(), 2u);
@@ -268,7 +269,7 @@ TEST_F(IAPLoopback, OnlinePurchases) {
     server.SetCreateOrderReply({.body = reply});
     const int orders = Host().CountOf("order");
     got.reset();
-    gems.Consumable([&](const JArrayPtr& g) { got = g ? g->ToString() : "null"; });
+    gems->Consumable([&](const JArrayPtr& g) { got = g ? g->ToString() : "null"; });
     ASSERT_TRUE(Pump([&] { return got.has_value(); })) << reply;
     EXPECT_EQ(*got, "null") << reply;
     EXPECT_EQ(Host().CountOf("order"), orders) << reply;
