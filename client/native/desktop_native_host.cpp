@@ -66,6 +66,13 @@ bool DesktopNativeHost::Flag(std::string_view section, std::string_view key, boo
   return settings_->Get(std::string(section) + "." + std::string(key))->OptBool(def);
 }
 
+std::string DesktopNativeHost::AdRect(std::string_view kind) const {
+  auto it = adRects_.find(kind);
+  return it == adRects_.end() ? std::string() : it->second;
+}
+
+bool DesktopNativeHost::VideoReady() const { return videoReady_.value_or(Flag("Ads", "VideoReady", true)); }
+
 std::string DesktopNativeHost::GetFunc(int id) {
   for (const auto& [name, funcId] : NativeModule::funcIdMap())
     if (funcId == id) return name;
@@ -106,12 +113,41 @@ NativeValue DesktopNativeHost::Invoke(const std::string& method, const NativeArg
     answers_->PostCallback(IdArg(args, 1), paid ? order->ToString() : std::string("null"));
     return {};
   }
-  if (method == "isVideoAdsReady") return NativeValue(Flag("Ads", "VideoReady", true));
+  if (method == "isVideoAdsReady") return NativeValue(VideoReady());
   if (method == "showVideoAds") {
     JObjectPtr finish = JObject::New();
     finish->Set("Status", Flag("Ads", "VideoStatus", true));
     answers_->PostCallback(IdArg(args, 1), "{}");
     answers_->PostCallback(IdArg(args, 2), finish->ToString());
+    return {};
+  }
+  if (method == "showBannerAds" || method == "hideBannerAds") {
+    banner_ = method == "showBannerAds";
+    return {};
+  }
+  for (const std::string_view kind : {"Native", "Float", "Box"}) {
+    const std::string name(kind);
+    std::string key = name;
+    key[0] = char(key[0] - 'A' + 'a');
+    if (method == "show" + name + "Ads") {
+      adRects_[key] = TextArg(args, 1);
+      return {};
+    }
+    if (method == "hide" + name + "Ads") {
+      adRects_.erase(key);
+      return {};
+    }
+  }
+  if (method == "localNotification") {
+    Notification n{TextArg(args, 0), TextArg(args, 1), 0, false};
+    if (args.size() > 2)
+      if (const std::int64_t* time = args[2].Get<std::int64_t>()) n.time = *time;
+    if (args.size() > 3) n.repeatDay = args[3].Flag(false);
+    notifications_.push_back(std::move(n));
+    return {};
+  }
+  if (method == "cleanNotification") {
+    notifications_.clear();
     return {};
   }
   if (method == "showInterAds") {

@@ -8,8 +8,13 @@
 #include "client/native/native_host.h"
 #include "library/json/json_node.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace GameClient {
 
@@ -30,6 +35,22 @@ public:
 
   const JObjectPtr& Settings() const { return settings_; }
 
+  // What the desktop would show and schedule (it has no real ads or notifications).
+  struct Notification {
+    std::string title;
+    std::string message;
+    std::int64_t time = 0; // Unix milliseconds
+    bool repeatDay = false;
+  };
+  // Scheduled by "localNotification", emptied by "cleanNotification".
+  const std::vector<Notification>& Notifications() const { return notifications_; }
+  bool BannerShown() const { return banner_; }
+  // The rectangle text of the shown "native", "float" or "box" ad; "" while it is hidden.
+  std::string AdRect(std::string_view kind) const;
+  // Whether a video is ready, from now on ("Ads.VideoReady" at start).
+  void SetVideoReady(bool ready) { videoReady_ = ready; }
+  bool VideoReady() const;
+
   std::string GetFunc(int id) override;
   NativeValue Invoke(const std::string& method, const NativeArgs& args) override;
 
@@ -38,6 +59,10 @@ private:
   bool Flag(std::string_view section, std::string_view key, bool def) const;
 
   JObjectPtr settings_;
+  std::vector<Notification> notifications_;
+  std::map<std::string, std::string, std::less<>> adRects_;
+  std::optional<bool> videoReady_;
+  bool banner_ = false;
   std::shared_ptr<NativeAnswerQueue> answers_ = std::make_shared<NativeAnswerQueue>();
 };
 

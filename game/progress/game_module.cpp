@@ -3,8 +3,8 @@
 #include "client/core/client.h"
 #include "client/core/client_config.h"
 #include "client/core/persistent_object.h"
-#include "client/native/native_module.h"
 #include "client/services/ads_module.h"
+#include "client/services/iap_module.h"
 #include "game/seams/seams.h"
 #include "library/json/json_node.h"
 #include "library/localization/localized_util.h"
@@ -105,15 +105,13 @@ void ShowTip(std::string_view textKey) {
   }
 }
 
-// The ads module's native calls (video readiness, video, interstitial, banner) go to the bridge
-// as they are; nullptr without a client or before its modules exist.
-NativeModule* AdsBridge() {
+// The client's ads module; nullptr without a client or before its modules exist.
+AdsModule* AdsBridge() {
   Client* client = Client::Ins();
-  if (!client || !client->Ads || !client->Native) return nullptr;
-  return client->Native;
+  return client ? client->Ads : nullptr;
 }
 
-// Runs a bridge call; a failing call (no native layer, unknown function) is logged, never thrown.
+// Runs an ads call; a failing call (no native layer, unknown function) is logged, never thrown.
 template <class F> bool CallAds(F&& call) { return Engine::Guard(std::forward<F>(call)); }
 
 } // namespace
@@ -127,6 +125,10 @@ GameModuleHooks& GameModule::Hooks() {
 
 void GameModule::Init(Action cb) {
   carPool = Engine::Ref<BrimUtility::Pool>(CreatePersistent<BrimUtility::Pool>(GetWorld(), "CarPool"));
+  payResults_ = IAPModule::EventOnPayResult.Connect([this](ClientEvent&, const EventArgs& args) {
+    if (!args.empty())
+      if (const auto* goods = std::any_cast<VelPlugin::Data::Json::JArrayPtr>(&args[0])) OnPayResult(*goods);
+  });
   if (cb) cb();
 }
 
@@ -318,10 +320,10 @@ void GameModule::RefreshVariableObj() {
 // ---- ads ----
 
 void GameModule::Ads_ShowVideo(Action finishCb, const std::string& placement, Action startCb) {
-  NativeModule* ads = AdsBridge();
+  AdsModule* ads = AdsBridge();
   bool ready = false;
   // The readiness is asked for the default placement, whichever one the video is shown for.
-  if (ads) CallAds([&] { ready = ads->IsVideoAdsReady(std::string()); });
+  if (ads) CallAds([&] { ready = ads->IsVideoReady(std::string()); });
   if (!ready) {
     ShowTip("UI_GAMEMODULE_ADSSHOW_NOREADY");
     return;
@@ -338,11 +340,11 @@ void GameModule::Ads_ShowVideo(Action finishCb, const std::string& placement, Ac
     }
     if (finishCb) finishCb();
   };
-  CallAds([&] { ads->ShowVideoAds(placement, std::move(start), std::move(finish)); });
+  CallAds([&] { ads->ShowVideo(placement, std::move(start), std::move(finish)); });
 }
 
 void GameModule::ShowInter(const std::string& placement, Action startCb, Action finishCb) {
-  NativeModule* ads = AdsBridge();
+  AdsModule* ads = AdsBridge();
   if (!ads) return;
   auto start = [startCb = std::move(startCb)](const VelPlugin::Data::Json::JObjectPtr&) {
     if (startCb) startCb();
@@ -350,16 +352,20 @@ void GameModule::ShowInter(const std::string& placement, Action startCb, Action 
   auto finish = [finishCb = std::move(finishCb)](const VelPlugin::Data::Json::JObjectPtr&) {
     if (finishCb) finishCb();
   };
-  CallAds([&] { ads->ShowInterAds(placement, std::move(start), std::move(finish)); });
+  CallAds([&] { ads->ShowInter(placement, std::move(start), std::move(finish)); });
 }
 
 void GameModule::Ads_ShowBannerAds() {
   if (IsNoADS) return;
-  if (NativeModule* ads = AdsBridge()) CallAds([&] { ads->ShowBannerAds(std::string()); });
+  if (AdsModule* ads = AdsBridge()) CallAds([&] { ads->ShowBanner(std::string()); });
+}
+
+void GameModule::OnPayResult(const VelPlugin::Data::Json::JArrayPtr& goods) {
+  if (goods) Engine::Log::Info("收到支付物品: " + goods->ToString());
 }
 
 void GameModule::Ads_HideBannerAds() {
-  if (NativeModule* ads = AdsBridge()) CallAds([&] { ads->HideBannerAds(); });
+  if (AdsModule* ads = AdsBridge()) CallAds([&] { ads->HideBanner(); });
 }
 
 } // namespace GameClient

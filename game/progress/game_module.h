@@ -15,6 +15,7 @@
 #include "client/core/base_module.h"
 #include "client/core/client_event.h"
 #include "game/pool/pool.h"
+#include "library/json/json_node.h"
 #include "game/progress/reward_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -158,6 +159,14 @@ public:
   static void ShowInter(const std::string& placement, Action startCb, Action finishCb);
   static void Ads_ShowBannerAds();
   static void Ads_HideBannerAds();
+
+  // ---- purchases ----
+  // The goods the purchase module hands on (IAPModule::EventOnPayResult). No item of this game is
+  // sold, so they are logged for the record.
+  void OnPayResult(const VelPlugin::Data::Json::JArrayPtr& goods);
+
+private:
+  EventConnection payResults_;
 };
 
 } // namespace GameClient

@@ -18,6 +18,7 @@
 #include "client/gamecenter/vel_game_center.h"
 #include "client/native/fake_native_host.h"
 #include "client/native/native_module.h"
+#include "client/services/notification_module.h"
 #include "client/services/trpass_login.h"
 #include "library/security/encrypted_prefs.h"
 #include "platform/assets/assets.h"
@@ -88,6 +89,7 @@ protected:
     GameClient::NativeModule::InstallHost(nullptr);
     GameClient::NativeModule::ResetRunState();
     GameClient::NativeModule::ShowQRCode = nullptr;
+    GameClient::NotificationTime::NowMillis = nullptr;
     GameClient::SetGameCenterLink(nullptr);
     VelPlugin::Security::EncryptedPrefs::SetStore(nullptr);
     prefs_.reset();

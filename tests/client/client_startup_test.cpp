@@ -89,11 +89,12 @@ TEST_F(ClientStartup, TheChainWaitsForTheNativeInitAnswerAndThenRunsToTheEnd) {
   EXPECT_EQ(callbacks, 1);
   // Everything from the ads module's callback on ran inside that delivery: the notifications were
   // cleared before the launcher's callback, the native ads were asked for only after it returned.
-  // (The analytics module reports the device id as the account on its way.)
-  EXPECT_EQ(methodsAtCallback,
-            (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification"}));
-  EXPECT_EQ(Host().Methods(),
-            (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification", "initAds"}));
+  // (The analytics module reports the device id as the account on its way, and the purchase
+  // module's Ready asks the game center for pay results and products, naming the package type.)
+  EXPECT_EQ(methodsAtCallback, (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification",
+                                                         "getPkgType", "getPkgType"}));
+  EXPECT_EQ(Host().Methods(), (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification",
+                                                        "getPkgType", "getPkgType", "initAds"}));
   EXPECT_FALSE(initedInCallback);
   EXPECT_TRUE(Client::IsInited());
   EXPECT_LT(LineOf(Log(), "客户端开始初始化"), LineOf(Log(), "客户端初始化结束"));
@@ -175,7 +176,9 @@ TEST_F(ClientStartup, ASecondInitIsRefused) {
 
 TEST_F(ClientStartup, PauseAndResumeActOnlyOnceStarted) {
   Client& client = StartClient();
-  auto info = std::make_shared<GameClient::NotificationInfo>(GameClient::NotificationInfo{"t", "m", 1234});
+  auto info = std::make_shared<GameClient::NotificationInfo>(GameClient::NotificationInfo{"t", "m", {}});
+  info->Time.AddSecond = 60;
+  GameClient::NotificationTime::NowMillis = [] { return std::int64_t(1174000); };
   client.Notification->AddRepeat(info);
   client.Notification->AddRepeat(info); // the same entry once
   const int init = Host().LastCall("init")->CallbackId(0);
@@ -197,7 +200,8 @@ TEST_F(ClientStartup, PauseAndResumeActOnlyOnceStarted) {
   EXPECT_EQ(
       scheduled->args,
       (GameClient::NativeArgs{GameClient::NativeValue("t"), GameClient::NativeValue("m"),
-                              GameClient::NativeValue(std::int64_t(1234)), GameClient::NativeValue(true)}));
+                              GameClient::NativeValue(std::int64_t(1234000)), GameClient::NativeValue(true)}));
+  GameClient::NotificationTime::NowMillis = nullptr;
   World().SendAppPause(false);
   EXPECT_EQ(Host().Methods(), (std::vector<std::string>{"localNotification", "cleanNotification"}));
 }

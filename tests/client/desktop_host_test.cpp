@@ -3,6 +3,7 @@
 #include "tests/client/client_fixture.h"
 
 #include "client/native/desktop_native_host.h"
+#include "client/services/ads_module.h"
 #include "client/services/login_module.h"
 #include "library/json/json.h"
 
@@ -161,6 +162,51 @@ TEST_F(DesktopHost, QuitAsksTheAppToEnd) {
   EXPECT_FALSE(World().QuitRequested());
   Native().Quit();
   EXPECT_TRUE(World().QuitRequested());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesktopHost, AnswersTheAdPaymentAndNotificationCalls) {
+  auto host = Install(R"({"Ads": {"VideoReady": true, "VideoStatus": false}, "Pay": {"Paid": false}})");
+  StartClient();
+  ASSERT_TRUE(headless_->StepUntil([] { return Client::IsInited(); }, 2));
+  Client& client = *Client::Ins();
+
+  // The video: ready as set, switchable at run time; its finish answer arrives later.
+  EXPECT_TRUE(client.Ads->IsVideoReady());
+  host->SetVideoReady(false);
+  EXPECT_FALSE(client.Ads->IsVideoReady());
+  std::optional<std::string> finish;
+  client.Ads->ShowVideo("", nullptr, [&](const JObjectPtr& r) { finish = r ? r->ToString() : "null"; });
+  Step();
+  EXPECT_FALSE(finish);
+  Step();
+  EXPECT_EQ(finish, R"({"Status":false})");
+
+  client.Ads->ShowBanner();
+  EXPECT_TRUE(host->BannerShown());
+  client.Ads->HideBanner();
+  EXPECT_FALSE(host->BannerShown());
+
+  // Payment outcome from the settings: not paid answers null.
+  std::optional<std::string> paid;
+  Native().Order(JObject::Parse(R"({"id":1})"), [&](const JObjectPtr& r) { paid = r ? r->ToString() : "null"; });
+  Step(2);
+  EXPECT_EQ(paid, "null");
+
+  Native().LocalNotification("t", "m", 1234, true);
+  ASSERT_EQ(host->Notifications().size(), 1u);
+  EXPECT_EQ(host->Notifications()[0].time, 1234);
+  EXPECT_TRUE(host->Notifications()[0].repeatDay);
+  Native().CleanNotification();
+  EXPECT_TRUE(host->Notifications().empty());
+
+  Native().ShowBoxAds("", "0|0|1|1");
+  EXPECT_EQ(host->AdRect("box"), "0|0|1|1");
+  Native().HideBoxAds();
+  EXPECT_EQ(host->AdRect("box"), "");
 }
 
 } // namespace
