@@ -3,6 +3,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
@@ -93,9 +94,49 @@ PARKLINE_REGISTER_COMPONENT(Mask, "Mask", Engine::Component) {
   type.Property("showMaskGraphic", &Mask::ShowMaskGraphic, &Mask::SetShowMaskGraphic);
 }
 
+PARKLINE_REGISTER_STRUCT(ColorBlock, "ColorBlock") {}
+
+PARKLINE_REGISTER_COMPONENT(Selectable, "Selectable", Engine::Component) {
+  type.Property("interactable", &Selectable::Interactable, &Selectable::SetInteractable);
+  type.Property("transition", &Selectable::GetTransition, &Selectable::SetTransition);
+  type.Property("colors", &Selectable::Colors, &Selectable::SetColors);
+  type.Property("targetGraphic", &Selectable::TargetGraphic, &Selectable::SetTargetGraphic);
+}
+
+PARKLINE_REGISTER_COMPONENT(Button, "Button", Selectable) {}
+
+PARKLINE_REGISTER_COMPONENT(Toggle, "Toggle", Selectable) {
+  type.Property("isOn", &Toggle::IsOn, &Toggle::SetIsOn);
+  type.Property("graphic", &Toggle::CheckGraphic, &Toggle::SetCheckGraphic);
+  type.Property("group", &Toggle::Group, &Toggle::SetGroup);
+}
+
+PARKLINE_REGISTER_COMPONENT(ToggleGroup, "ToggleGroup", Engine::Component) {
+  type.Property("allowSwitchOff", &ToggleGroup::AllowSwitchOff, &ToggleGroup::SetAllowSwitchOff);
+}
+
+PARKLINE_REGISTER_COMPONENT(Slider, "Slider", Selectable) {
+  type.Property("direction", &Slider::Direction, &Slider::SetDirection);
+  type.Property("minValue", &Slider::MinValue, &Slider::SetMinValue);
+  type.Property("maxValue", &Slider::MaxValue, &Slider::SetMaxValue);
+  type.Property("wholeNumbers", &Slider::WholeNumbers, &Slider::SetWholeNumbers);
+  type.Property("value", &Slider::Value, &Slider::SetValue);
+  type.Property("fillRect", &Slider::FillRect, &Slider::SetFillRect);
+  type.Property("handleRect", &Slider::HandleRect, &Slider::SetHandleRect);
+}
+
+PARKLINE_REGISTER_COMPONENT(Scrollbar, "Scrollbar", Selectable) {
+  type.Property("direction", &Scrollbar::Direction, &Scrollbar::SetDirection);
+  type.Property("value", &Scrollbar::Value, &Scrollbar::SetValue);
+  type.Property("size", &Scrollbar::Size, &Scrollbar::SetSize);
+  type.Property("numberOfSteps", &Scrollbar::NumberOfSteps, &Scrollbar::SetNumberOfSteps);
+  type.Property("handleRect", &Scrollbar::HandleRect, &Scrollbar::SetHandleRect);
+}
+
 void RegisterTypes() {
   Reflection::RegisterAll<RectTransform, Canvas, CanvasScaler, CanvasGroup, GraphicRaycaster, Graphic, Image,
                           RawImage, Text, RectMask2D, Mask>();
+  Reflection::RegisterAll<ColorBlock, Selectable, Button, Toggle, ToggleGroup, Slider, Scrollbar>();
   RegisterFontLoader();
   RegisterSpriteAtlasLoader();
 }
