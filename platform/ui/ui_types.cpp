@@ -2,6 +2,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite_atlas.h"
@@ -133,10 +134,56 @@ PARKLINE_REGISTER_COMPONENT(Scrollbar, "Scrollbar", Selectable) {
   type.Property("handleRect", &Scrollbar::HandleRect, &Scrollbar::SetHandleRect);
 }
 
+PARKLINE_REGISTER_STRUCT(RectOffset, "RectOffset") {}
+
+PARKLINE_REGISTER_COMPONENT(LayoutElement, "LayoutElement", Engine::Component) {
+  type.Property("ignoreLayout", &LayoutElement::IgnoreLayout, &LayoutElement::SetIgnoreLayout);
+  type.Property("minWidth", &LayoutElement::MinWidth, &LayoutElement::SetMinWidth);
+  type.Property("minHeight", &LayoutElement::MinHeight, &LayoutElement::SetMinHeight);
+  type.Property("preferredWidth", &LayoutElement::PreferredWidth, &LayoutElement::SetPreferredWidth);
+  type.Property("preferredHeight", &LayoutElement::PreferredHeight, &LayoutElement::SetPreferredHeight);
+  type.Property("flexibleWidth", &LayoutElement::FlexibleWidth, &LayoutElement::SetFlexibleWidth);
+  type.Property("flexibleHeight", &LayoutElement::FlexibleHeight, &LayoutElement::SetFlexibleHeight);
+}
+
+PARKLINE_REGISTER_COMPONENT(LayoutGroup, "LayoutGroup", Engine::Component) {
+  type.Property("padding", &LayoutGroup::Padding, &LayoutGroup::SetPadding);
+  type.Property("childAlignment", &LayoutGroup::ChildAlignment, &LayoutGroup::SetChildAlignment);
+}
+
+PARKLINE_REGISTER_COMPONENT(HorizontalOrVerticalLayoutGroup, "HorizontalOrVerticalLayoutGroup", LayoutGroup) {
+  using G = HorizontalOrVerticalLayoutGroup;
+  type.Property("spacing", &G::Spacing, &G::SetSpacing);
+  type.Property("childControlWidth", &G::ChildControlWidth, &G::SetChildControlWidth);
+  type.Property("childControlHeight", &G::ChildControlHeight, &G::SetChildControlHeight);
+  type.Property("childForceExpandWidth", &G::ChildForceExpandWidth, &G::SetChildForceExpandWidth);
+  type.Property("childForceExpandHeight", &G::ChildForceExpandHeight, &G::SetChildForceExpandHeight);
+}
+
+PARKLINE_REGISTER_COMPONENT(HorizontalLayoutGroup, "HorizontalLayoutGroup", HorizontalOrVerticalLayoutGroup) {
+}
+PARKLINE_REGISTER_COMPONENT(VerticalLayoutGroup, "VerticalLayoutGroup", HorizontalOrVerticalLayoutGroup) {}
+
+PARKLINE_REGISTER_COMPONENT(GridLayoutGroup, "GridLayoutGroup", LayoutGroup) {
+  type.Property("cellSize", &GridLayoutGroup::CellSize, &GridLayoutGroup::SetCellSize);
+  type.Property("spacing", &GridLayoutGroup::GetSpacing, &GridLayoutGroup::SetSpacing);
+  type.Property("startCorner", &GridLayoutGroup::StartCorner, &GridLayoutGroup::SetStartCorner);
+  type.Property("startAxis", &GridLayoutGroup::StartAxis, &GridLayoutGroup::SetStartAxis);
+  type.Property("constraint", &GridLayoutGroup::Constraint, &GridLayoutGroup::SetConstraint);
+  type.Property("constraintCount", &GridLayoutGroup::ConstraintCount, &GridLayoutGroup::SetConstraintCount);
+}
+
+PARKLINE_REGISTER_COMPONENT(ContentSizeFitter, "ContentSizeFitter", Engine::Component) {
+  type.Property("horizontalFit", &ContentSizeFitter::HorizontalFit, &ContentSizeFitter::SetHorizontalFit);
+  type.Property("verticalFit", &ContentSizeFitter::VerticalFit, &ContentSizeFitter::SetVerticalFit);
+}
+
 void RegisterTypes() {
   Reflection::RegisterAll<RectTransform, Canvas, CanvasScaler, CanvasGroup, GraphicRaycaster, Graphic, Image,
                           RawImage, Text, RectMask2D, Mask>();
   Reflection::RegisterAll<ColorBlock, Selectable, Button, Toggle, ToggleGroup, Slider, Scrollbar>();
+  Reflection::RegisterAll<RectOffset, LayoutElement, LayoutGroup, HorizontalOrVerticalLayoutGroup,
+                          HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter>();
   RegisterFontLoader();
   RegisterSpriteAtlasLoader();
 }
