@@ -4,6 +4,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/text.h"
@@ -178,12 +179,26 @@ PARKLINE_REGISTER_COMPONENT(ContentSizeFitter, "ContentSizeFitter", Engine::Comp
   type.Property("verticalFit", &ContentSizeFitter::VerticalFit, &ContentSizeFitter::SetVerticalFit);
 }
 
+PARKLINE_REGISTER_COMPONENT(ScrollRect, "ScrollRect", Engine::Component) {
+  type.Property("content", &ScrollRect::Content, &ScrollRect::SetContent);
+  type.Property("viewport", &ScrollRect::Viewport, &ScrollRect::SetViewport);
+  type.Property("horizontal", &ScrollRect::Horizontal, &ScrollRect::SetHorizontal);
+  type.Property("vertical", &ScrollRect::Vertical, &ScrollRect::SetVertical);
+  type.Property("movementType", &ScrollRect::GetMovementType, &ScrollRect::SetMovementType);
+  type.Property("elasticity", &ScrollRect::Elasticity, &ScrollRect::SetElasticity);
+  type.Property("inertia", &ScrollRect::Inertia, &ScrollRect::SetInertia);
+  type.Property("decelerationRate", &ScrollRect::DecelerationRate, &ScrollRect::SetDecelerationRate);
+  type.Property("horizontalScrollbar", &ScrollRect::HorizontalScrollbar, &ScrollRect::SetHorizontalScrollbar);
+  type.Property("verticalScrollbar", &ScrollRect::VerticalScrollbar, &ScrollRect::SetVerticalScrollbar);
+}
+
 void RegisterTypes() {
   Reflection::RegisterAll<RectTransform, Canvas, CanvasScaler, CanvasGroup, GraphicRaycaster, Graphic, Image,
                           RawImage, Text, RectMask2D, Mask>();
   Reflection::RegisterAll<ColorBlock, Selectable, Button, Toggle, ToggleGroup, Slider, Scrollbar>();
   Reflection::RegisterAll<RectOffset, LayoutElement, LayoutGroup, HorizontalOrVerticalLayoutGroup,
-                          HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter>();
+                          HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter,
+                          ScrollRect>();
   RegisterFontLoader();
   RegisterSpriteAtlasLoader();
 }
