@@ -2,6 +2,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 
+#include "platform/core/utf8.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/image_assets.h"
 #include "platform/shapes/engine_types.h"
@@ -190,6 +192,29 @@ PARKLINE_REGISTER_COMPONENT(ScrollRect, "ScrollRect", Engine::Component) {
   type.Property("decelerationRate", &ScrollRect::DecelerationRate, &ScrollRect::SetDecelerationRate);
   type.Property("horizontalScrollbar", &ScrollRect::HorizontalScrollbar, &ScrollRect::SetHorizontalScrollbar);
   type.Property("verticalScrollbar", &ScrollRect::VerticalScrollbar, &ScrollRect::SetVerticalScrollbar);
+}
+
+PARKLINE_REGISTER_COMPONENT(InputField, "InputField", Selectable) {
+  // Data sets the starting text; reading it by name gives nothing for a password field.
+  type.Property(
+      "text",
+      [](const InputField& f) {
+        return f.GetInputType() == InputType::Password ? std::string() : f.GetText();
+      },
+      [](InputField& f, const std::string& s) { f.SetTextWithoutNotify(s); });
+  type.Property("characterLimit", &InputField::CharacterLimit, &InputField::SetCharacterLimit);
+  type.Property("contentType", &InputField::GetContentType, &InputField::SetContentType);
+  type.Property("inputType", &InputField::GetInputType, &InputField::SetInputType);
+  type.Property(
+      "maskCharacter", [](const InputField& f) { return Utf8::Encode(f.MaskCharacter()); },
+      [](InputField& f, const std::string& s) {
+        std::size_t pos = 0;
+        if (!s.empty()) f.SetMaskCharacter(Utf8::DecodeNext(s, pos));
+      });
+  type.Property("textComponent", &InputField::TextComponent, &InputField::SetTextComponent);
+  type.Property("placeholder", &InputField::Placeholder, &InputField::SetPlaceholder);
+  type.Property("caretColor", &InputField::CaretColor, &InputField::SetCaretColor);
+  type.Property("selectionColor", &InputField::SelectionColor, &InputField::SetSelectionColor);
 }
 
 void RegisterTypes() {
