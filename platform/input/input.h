@@ -54,7 +54,7 @@ struct InputEvent {
   Vector2 position;
   int button = 0;
   KeyCode key = KeyCode::None;
-  std::string text;
+  std::string text = {};
   int cursor = 0; // code points into text
 };
 
