@@ -1,4 +1,5 @@
 // Data bindings of the toolkit's components.
+#include "platform/ui/animation_curve.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
