@@ -33,7 +33,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
   auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (it != keys_.end() && it->time == key.time) return -1;
-  return int(keys_.insert(it, key) - keys_.begin());
+  const auto index = it - keys_.begin();
+  keys_.insert(it, key);
+  return int(index);
 }
 
 int AnimationCurve::AddKey(float time, float value) {
@@ -72,6 +74,7 @@ float AnimationCurve::Segment(float time) const {
   const Keyframe& a = keys_[i - 1];
   const Keyframe& b = keys_[i];
   const float dt = b.time - a.time;
+  if (time >= b.time) return b.value;
   if (!std::isfinite(a.outTangent) || !std::isfinite(b.inTangent)) return a.value;
   const float s = (time - a.time) / dt;
   const float s2 = s * s, s3 = s2 * s;
