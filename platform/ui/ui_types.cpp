@@ -224,7 +224,8 @@ void RegisterTypes() {
   Reflection::RegisterAll<ColorBlock, Selectable, Button, Toggle, ToggleGroup, Slider, Scrollbar>();
   Reflection::RegisterAll<RectOffset, LayoutElement, LayoutGroup, HorizontalOrVerticalLayoutGroup,
                           HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter,
-                          ScrollRect>();
+                          ScrollRect, InputField>();
+  Reflection::RegisterAll<Keyframe, AnimationCurve>();
   RegisterFontLoader();
   RegisterSpriteAtlasLoader();
 }
