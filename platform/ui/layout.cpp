@@ -46,6 +46,9 @@ template <class F> void ForEachActiveRectChild(RectTransform& rt, F&& f) {
 
 // Lays a rect out again inside its parent right away, so what the next step reads is current.
 struct LayoutAccess {
+  static void Relayout(RectTransform& rt, const RectTransform& parent) {
+    rt.Layout(parent.LastRect().Min(), parent.LastRect().Size(), true);
+  }
   static void Relayout(RectTransform& rt) {
     if (const RectTransform* p = ParentRect(rt))
       rt.Layout(p->LastRect().Min(), p->LastRect().Size(), true);
@@ -99,7 +102,9 @@ LayoutGroup::LayoutGroup(const LayoutGroup& other)
 
 LayoutGroup::~LayoutGroup() = default;
 
-RectTransform* LayoutGroup::OwnRect() const { return GetObject().GetComponent<RectTransform>(); }
+RectTransform* LayoutGroup::OwnRect() const {
+  return self_ ? self_ : GetObject().GetComponent<RectTransform>();
+}
 
 void LayoutGroup::SetDirty() {
   if (!IsActiveAndEnabled()) return;
@@ -132,7 +137,9 @@ void LayoutGroup::OnDisable() {
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   children_.clear();
-  if (RectTransform* rt = OwnRect())
+  // Kept for the rest of this rebuild, which reads it for every child.
+  self_ = GetObject().GetComponent<RectTransform>();
+  if (RectTransform* rt = self_)
     ForEachActiveRectChild(*rt, [&](RectTransform& c) {
       if (!Ignored(c.GetObject())) children_.push_back(&c);
     });
@@ -169,7 +176,10 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
   child.SetAnchorMax(hi);
   child.SetSizeDelta(sd);
   child.SetAnchoredPosition(ap);
-  LayoutAccess::Relayout(child);
+  if (const RectTransform* own = OwnRect())
+    LayoutAccess::Relayout(child, *own);
+  else
+    LayoutAccess::Relayout(child);
 }
 
 // ---------------------------------------------------------------- horizontal and vertical
@@ -438,26 +448,29 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
 
 namespace {
 
-void CalcPass(RectTransform& rt, int axis) {
-  ForEachActiveRectChild(rt, [axis](RectTransform& c) { CalcPass(c, axis); });
-  if (LayoutGroup* g = GroupOn(rt.GetObject())) {
-    if (axis == 0)
-      g->CalculateLayoutInputHorizontal();
-    else
-      g->CalculateLayoutInputVertical();
-  }
-}
+struct Controller {
+  LayoutGroup* group;
+  ContentSizeFitter* fitter;
+};
 
-void SetPass(RectTransform& rt, int axis) {
+// The groups and fitters under root (root included), parents before children.
+void Collect(RectTransform& rt, std::vector<Controller>& out) {
   const SceneObject& o = rt.GetObject();
-  if (ContentSizeFitter* f = FitterOn(o)) f->SetLayout(axis);
-  if (LayoutGroup* g = GroupOn(o)) {
-    if (axis == 0)
-      g->SetLayoutHorizontal();
-    else
-      g->SetLayoutVertical();
+  LayoutGroup* g = GroupOn(o);
+  ContentSizeFitter* f = FitterOn(o);
+  if (g || f) out.push_back({g, f});
+  for (Transform* child : rt.GetTransform().Children()) {
+    SceneObject& co = child->GetObject();
+    // Leaves (cells, mostly) are looked at without a walk below them.
+    if (!co.ActiveInHierarchy() || co.IsBeingDestroyed()) continue;
+    if (child->Children().empty()) {
+      LayoutGroup* cg = GroupOn(co);
+      ContentSizeFitter* cf = FitterOn(co);
+      if ((cg || cf) && co.GetComponent<RectTransform>()) out.push_back({cg, cf});
+      continue;
+    }
+    if (auto* c = co.GetComponent<RectTransform>()) Collect(*c, out);
   }
-  ForEachActiveRectChild(rt, [axis](RectTransform& c) { SetPass(c, axis); });
 }
 
 } // namespace
@@ -467,10 +480,24 @@ void LayoutRebuilder::Rebuild(RectTransform& root) {
   UISystem& ui = UISystem::Of(root.GetWorld());
   ui.CountLayoutRebuild();
   LayoutAccess::Relayout(root);
-  CalcPass(root, 0);
-  SetPass(root, 0);
-  CalcPass(root, 1);
-  SetPass(root, 1);
+  static thread_local std::vector<Controller> controllers;
+  controllers.clear();
+  Collect(root, controllers);
+  // Sizes wanted: children first (reverse of parents-first); sizes set: parents first.
+  for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
+    if (it->group) it->group->CalculateLayoutInputHorizontal();
+  for (const Controller& c : controllers) {
+    if (c.fitter) c.fitter->SetLayout(0);
+    if (c.group) c.group->SetLayoutHorizontal();
+  }
+  for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
+    if (it->group) it->group->CalculateLayoutInputVertical();
+  for (const Controller& c : controllers) {
+    if (c.fitter) c.fitter->SetLayout(1);
+    if (c.group) c.group->SetLayoutVertical();
+  }
+  for (const Controller& c : controllers)
+    if (c.group) c.group->self_ = nullptr;
 }
 
 } // namespace Engine::UI

@@ -134,7 +134,9 @@ protected:
   std::vector<RectTransform*> children_;
 
 private:
+  friend class LayoutRebuilder;
   LayoutSizes totals_[2];
+  RectTransform* self_ = nullptr; // the own rect during a rebuild
   Connection dimensions_;
 };
 
