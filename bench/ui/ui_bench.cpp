@@ -3,13 +3,19 @@
 // raycast, and the number of draw batches. Goals: unchanged frame under 10 us with 0
 // allocations, every text changed under 1.5 ms, a raycast under 2 us, one batch per canvas x
 // material x texture run.
+// Controls: a grid layout of 500 cells rebuilt after one change (goal under 0.3 ms), a scroll view
+// of 500 cells dragged for one frame (goal under 50 us, 0 allocations) and a 4-key curve evaluated
+// (goal under 10 ns).
 #include "platform/render/screen.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/animation_curve.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "tests/support/allocation_counter.h"
@@ -155,10 +161,117 @@ void BM_DrawBatches(benchmark::State& state) {
   state.counters["canvases"] = double(s.canvases.size());
 }
 
+// 500 image cells in a grid of 10 columns inside a 1080 x 1920 canvas.
+struct Grid500 {
+  World world;
+  RectTransform* view = nullptr;
+  RectTransform* content = nullptr;
+  GridLayoutGroup* grid = nullptr;
+  ScrollRect* scroll = nullptr;
+
+  explicit Grid500(bool scrollView) {
+    Engine::Screen::SetSize(1080, 1920);
+    World::SetCurrent(&world);
+    SceneObject& root = world.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    root.AddComponent<GraphicRaycaster>();
+    SceneObject& v = world.CreateObject("View", &root.GetTransform());
+    view = &v.AddComponent<RectTransform>();
+    view->SetSizeDelta({1000, 1600});
+    v.AddComponent<Image>();
+    SceneObject& c = world.CreateObject("Content", &v.GetTransform());
+    content = &c.AddComponent<RectTransform>();
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, 0});
+    grid = &c.AddComponent<GridLayoutGroup>();
+    grid->SetCellSize({90, 60});
+    grid->SetSpacing({8, 8});
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    grid->SetConstraintCount(10);
+    c.AddComponent<ContentSizeFitter>().SetVerticalFit(FitMode::PreferredSize);
+    for (int i = 0; i < 500; ++i) {
+      SceneObject& cell = world.CreateObject("Cell", &c.GetTransform());
+      cell.AddComponent<RectTransform>();
+      cell.AddComponent<Image>();
+    }
+    if (scrollView) {
+      scroll = &v.AddComponent<ScrollRect>();
+      scroll->SetContent(content);
+      scroll->SetHorizontal(false);
+    }
+    UISystem::Of(world).Update();
+  }
+  ~Grid500() {
+    World::SetCurrent(nullptr);
+    Engine::Screen::Reset();
+  }
+};
+
+void BM_GridLayout500RebuildAfterOneChange(benchmark::State& state) {
+  Grid500 g(false);
+  UISystem& ui = UISystem::Of(g.world);
+  const std::uint64_t rebuildsBefore = ui.LayoutRebuildCount();
+  std::int64_t rounds = 0;
+  for (auto _ : state) {
+    g.grid->SetSpacing({8, (rounds & 1) ? 8.0f : 10.0f});
+    ui.UpdateLayout();
+    ++rounds;
+  }
+  state.counters["cells"] = 500;
+  state.counters["rebuilds_per_change"] = double(ui.LayoutRebuildCount() - rebuildsBefore) / double(rounds);
+}
+
+void BM_ScrollView500DragFrame(benchmark::State& state) {
+  Grid500 g(true);
+  EventSystem& events = EventSystem::Of(g.world);
+  UISystem& ui = UISystem::Of(g.world);
+  // Press in the view and move past the drag threshold: the scroll view holds the drag.
+  const Vector2 start{540, 900};
+  events.Process(start, true, true, false);
+  events.Process({540, 960}, false, true, false);
+  const float dt = 1.0f / 60.0f;
+  std::int64_t frames = 0;
+  Vector2 at{540, 960};
+  // One frame of the drag: the pointer pass (raycast, drag events), the scroll view's step and the
+  // layout pass; drawing is the canvas update measured above.
+  auto frame = [&] {
+    at.y += (frames & 1) ? -6.0f : 6.0f;
+    events.Process(at, false, true, false);
+    g.scroll->Step(dt);
+    ui.UpdateLayout(false);
+    ++frames;
+  };
+  for (int i = 0; i < 8; ++i) frame();
+  const auto before = Engine::Testing::NewCount();
+  const std::int64_t counted = frames;
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] =
+      double(Engine::Testing::NewCount() - before) / double(frames - counted);
+  state.counters["dragging"] = g.scroll->IsDragging() ? 1 : 0;
+  state.counters["cells"] = 500;
+}
+
+void BM_Curve4KeysEvaluate(benchmark::State& state) {
+  AnimationCurve curve({{0, 0, 0, 0}, {0.3f, 0.8f, 1.5f, 1.5f}, {0.7f, 1.1f, 0, 0}, {1, 1, 0, 0}});
+  curve.SetPostWrapMode(CurveWrapMode::Linear);
+  float t = 0.0f, sum = 0.0f;
+  for (auto _ : state) {
+    sum += curve.Evaluate(t);
+    t += 0.0173f;
+    if (t > 1.2f) t -= 1.2f;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryTextChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PointerRaycast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawBatches)->Iterations(1);
+BENCHMARK(BM_GridLayout500RebuildAfterOneChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollView500DragFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Curve4KeysEvaluate);
 
 } // namespace
 

@@ -72,6 +72,14 @@ const InputState& Input::State() {
 
 Vector2 Input::PointerPosition() { return State().pointerPosition; }
 
+const std::string& Input::TextInput() { return State().text; }
+const std::string& Input::Composition() { return State().composition; }
+int Input::CompositionCursor() { return State().compositionCursor; }
+
+void Input::SetTextInput(bool on, Rect area) {
+  if (InputSystem* s = InputSystem::Current()) s->Backend().SetTextInput(on, area);
+}
+
 bool Input::ButtonPressed(int button) { return ValidButton(button) && State().buttonPressed[size_t(button)]; }
 bool Input::ButtonHeld(int button) { return ValidButton(button) && State().buttonHeld[size_t(button)]; }
 bool Input::ButtonReleased(int button) {
@@ -135,6 +143,7 @@ void InputSystem::Update(float deltaSeconds) {
   state_.buttonReleased.fill(false);
   state_.keyPressed.reset();
   state_.keyReleased.reset();
+  state_.text.clear();
   keysDownInBatch_.reset();
   buttonsDownInBatch_.fill(false);
 
@@ -172,6 +181,16 @@ void InputSystem::Update(float deltaSeconds) {
 
 void InputSystem::Apply(const InputEvent& e) {
   switch (e.kind) {
+  case InputEvent::Kind::Text:
+    state_.text += e.text;
+    // A committed text ends the composition it came from.
+    state_.composition.clear();
+    state_.compositionCursor = 0;
+    break;
+  case InputEvent::Kind::Composition:
+    state_.composition = e.text;
+    state_.compositionCursor = e.cursor;
+    break;
   case InputEvent::Kind::PointerMove: state_.pointerPosition = e.position; break;
   case InputEvent::Kind::PointerDown:
     state_.pointerPosition = e.position;

@@ -30,6 +30,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,11 +47,15 @@ struct InputEvent {
     KeyDown,     // key
     KeyUp,       // key
     ReleaseAll,  // focus lost: every held key and button comes up
+    Text,        // text: typed (UTF-8, committed by the keyboard or input method)
+    Composition, // text, cursor: what the input method is composing (empty: nothing)
   };
   Kind kind = Kind::PointerMove;
   Vector2 position;
   int button = 0;
   KeyCode key = KeyCode::None;
+  std::string text = {};
+  int cursor = 0; // code points into text
 };
 
 // Source of raw input events. Poll appends the events that arrived since the previous Poll, oldest
@@ -59,6 +64,9 @@ class InputBackend {
 public:
   virtual ~InputBackend() = default;
   virtual void Poll(std::vector<InputEvent>& out) = 0;
+  // Text input wanted (an input field is being edited) or not; area is where the field sits, in
+  // screen pixels (origin bottom-left), for the input method's candidate window.
+  virtual void SetTextInput(bool /*on*/, Rect /*area*/) {}
 };
 
 // This frame's input, computed once per frame by InputSystem.
@@ -72,6 +80,9 @@ struct InputState {
   std::bitset<KeyCodeCount> keyReleased;
   float horizontal = 0.0f; // smoothed axes, -1..1
   float vertical = 0.0f;
+  std::string text;        // typed this frame (UTF-8)
+  std::string composition; // being composed by the input method now
+  int compositionCursor = 0;
 };
 
 // Static queries over the current frame's input.
@@ -108,6 +119,14 @@ public:
   static float Axis(std::string_view name);
   static float AxisRaw(std::string_view name);
 
+  // Text typed this frame, UTF-8 (while text input is on), and what the input method is
+  // composing now, with its cursor in code points.
+  static const std::string& TextInput();
+  static const std::string& Composition();
+  static int CompositionCursor();
+  // Asks the backend for text input (on while an input field is edited); see InputBackend.
+  static void SetTextInput(bool on, Rect area = {});
+
   // The whole state of this frame (idle when no InputSystem is live).
   static const InputState& State();
 };
@@ -129,6 +148,7 @@ public:
   const InputState& State() const { return state_; }
   // The current World's most recent live system; nullptr when there is none.
   static InputSystem* Current();
+  InputBackend& Backend() const { return *backend_; }
 
   // Axis speeds in units per second (both 3 by default).
   static constexpr float AxisSensitivity = 3.0f;

@@ -66,6 +66,21 @@ void InputInjector::Drag(Vector2 from, Vector2 to, int moveFrames, int button) {
   Push(std::size_t(steps) + 1, PointerEvent(InputEvent::Kind::PointerUp, to, button));
 }
 
+void InputInjector::TypeText(std::string text) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Text;
+  e.text = std::move(text);
+  Push(0, std::move(e));
+}
+
+void InputInjector::Compose(std::string text, int cursor) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Composition;
+  e.text = std::move(text);
+  e.cursor = cursor;
+  Push(0, std::move(e));
+}
+
 void InputInjector::KeyTap(KeyCode key) {
   Push(0, KeyEvent(InputEvent::Kind::KeyDown, key));
   Push(1, KeyEvent(InputEvent::Kind::KeyUp, key));

@@ -16,6 +16,7 @@
 #include "platform/input/key_code.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -33,6 +34,18 @@ public:
   void KeyUp(KeyCode key);
   // Every held key and button comes up (the window lost focus).
   void ReleaseAll();
+  // Text typed (UTF-8), as a keyboard or input method commits it.
+  void TypeText(std::string text);
+  // What an input method is composing (empty ends it), cursor in code points.
+  void Compose(std::string text, int cursor);
+
+  // The last text-input request (what a window backend would pass to the system).
+  bool TextInputOn() const { return textInput_; }
+  Rect TextInputArea() const { return textInputArea_; }
+  void SetTextInput(bool on, Rect area) override {
+    textInput_ = on;
+    textInputArea_ = area;
+  }
 
   // ---- gestures over several frames, starting with the next one ----
   // Press at position in the next frame, release it in the frame after.
@@ -59,6 +72,8 @@ private:
 
   std::deque<std::vector<InputEvent>> frames_;
   Vector2 lastPosition_; // where the last queued pointer event puts the pointer
+  bool textInput_ = false;
+  Rect textInputArea_;
 };
 
 } // namespace Engine

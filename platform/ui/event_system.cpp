@@ -234,6 +234,10 @@ void EventSystem::Process(Vector2 position, bool pressed, bool held, bool releas
     if (!target) target = FindEventHandler<IPointerClickHandler>(current);
     pointer_.pointerPress = target;
     pointer_.pointerDrag = FindEventHandler<IDragHandler>(current);
+    pointer_.useDragThreshold = true;
+    Send<IInitializePotentialDragHandler>(pointer_.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) {
+      h.OnInitializePotentialDrag(pointer_);
+    });
     SetSelectedObject(FindEventHandler<ISelectHandler>(current));
     Send<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
   }
@@ -242,7 +246,8 @@ void EventSystem::Process(Vector2 position, bool pressed, bool held, bool releas
     SceneObject* drag = pointer_.pointerDrag.Get();
     if (drag && !pointer_.dragging) {
       const Vector2 moved = position - pointer_.pressPosition;
-      if (Vector2::Dot(moved, moved) >= float(dragThreshold * dragThreshold)) {
+      const float moved2 = Vector2::Dot(moved, moved);
+      if (moved2 > 0.0f && (!pointer_.useDragThreshold || moved2 >= float(dragThreshold * dragThreshold))) {
         pointer_.dragging = true;
         pointer_.eligibleForClick = false;
         Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });

@@ -14,8 +14,9 @@
 // them (every such component on that object hears them):
 //   pointer over a new object    exit (old, from the leaf upwards) then enter (new)
 //   press                        down; the object becomes the press target and is selected
-//   move while pressed           after dragThreshold pixels from the press: begin-drag, then drag
-//                                every frame it moves; a drag cancels the click
+//   move while pressed           after dragThreshold pixels from the press (at once when the
+//                                potential-drag handler cleared useDragThreshold): begin-drag,
+//                                then drag every frame it moves; a drag cancels the click
 //   release                      up (to the press target), click (when released over the press
 //                                target and no drag took it), end-drag (when dragging)
 // IsPointerOverUI() tells level code that the pointer is over a UI raycast target, so presses on
@@ -62,6 +63,8 @@ struct PointerEventData {
   Ref<SceneObject> rawPointerPress;
   bool eligibleForClick = false;
   bool dragging = false;
+  // Cleared by a potential-drag handler that follows the pointer at once (sliders, scroll views).
+  bool useDragThreshold = true;
   int clickCount = 0;
   const Camera* pressEventCamera = nullptr;
   RaycastResult pointerCurrentRaycast;
@@ -87,6 +90,11 @@ struct IPointerUpHandler {
 struct IPointerClickHandler {
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(PointerEventData& data) = 0;
+};
+// Told on press, before any drag, by the object that would take the drag.
+struct IInitializePotentialDragHandler {
+  virtual ~IInitializePotentialDragHandler() = default;
+  virtual void OnInitializePotentialDrag(PointerEventData& data) = 0;
 };
 struct IBeginDragHandler {
   virtual ~IBeginDragHandler() = default;

@@ -48,7 +48,7 @@ void VertexHelper::AddUIVertexTriangleStream(std::span<const UIVertex> stream) {
 // ---------------------------------------------------------------- Graphic
 
 Graphic::Graphic(const Graphic& other)
-    : Component(other), color_(other.color_), material_(other.material_),
+    : Component(other), color_(other.color_), tint_(other.tint_), material_(other.material_),
       raycastTarget_(other.raycastTarget_) {}
 
 Graphic::~Graphic() = default;
@@ -56,6 +56,12 @@ Graphic::~Graphic() = default;
 void Graphic::SetColor(Color color) {
   if (color == color_) return;
   color_ = color;
+  SetVerticesDirty();
+}
+
+void Graphic::SetTintColor(Color tint) {
+  if (tint == tint_) return;
+  tint_ = tint;
   SetVerticesDirty();
 }
 

@@ -82,6 +82,10 @@ public:
   void SetColor(Color color);
   float Alpha() const { return color_.a; }
   void SetAlpha(float a);
+  // Multiplies the colour when drawn: what the colour transitions of controls change, so the
+  // authored colour stays as it is. White by default.
+  Color TintColor() const { return tint_; }
+  void SetTintColor(Color tint);
 
   // The material drawn: the one set, or the shared default UI material. Setting null restores the
   // default.
@@ -128,11 +132,14 @@ protected:
   virtual void OnPopulateMesh(VertexHelper& vh);
   // The rectangle's corners (lower-left, upper-right) in the graphic's space.
   Engine::Rect PixelAdjustedRect() const;
-  Color32 VertexColor() const { return Color32::FromColor(color_); }
+  Color32 VertexColor() const { return Color32::FromColor(DrawnColor()); }
+  // The colour times the tint.
+  Color DrawnColor() const { return color_ * tint_; }
 
 private:
   friend class UISystem;
   Color color_ = Color::White();
+  Color tint_ = Color::White();
   std::shared_ptr<Material> material_;
   bool raycastTarget_ = true;
   bool dirty_ = false;

@@ -3,6 +3,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui_system.h"
 
 #include <cmath>
@@ -26,6 +27,13 @@ void RectTransform::OnWake() {
   system_->AddRect(this);
   MarkLayoutDirty();
 }
+
+// A layout group above places its children anew when one comes or goes.
+void RectTransform::OnEnable() {
+  if (const Transform* p = GetTransform().Parent())
+    if (auto* pr = p->GetObject().GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*pr);
+}
+void RectTransform::OnDisable() { OnEnable(); }
 
 void RectTransform::OnDestroy() {
   if (system_) system_->RemoveRect(this);

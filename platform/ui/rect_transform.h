@@ -75,6 +75,8 @@ public:
 
   std::unique_ptr<Component> Clone() const override;
   void OnWake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   BOOST_DESCRIBE_CLASS(RectTransform, (Engine::Component), (), (), ())
@@ -85,6 +87,7 @@ protected:
 private:
   friend class UISystem;
   friend class Canvas;
+  friend struct LayoutAccess;
   void MarkLayoutDirty();
   // Lays this element out inside the parent rectangle (min corner, size) and then its rect
   // transform children.

@@ -399,7 +399,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   std::size_t gi = 0;
   int visible = 0;
   chars_.reserve(std::size_t(n));
-  const Color base = GetColor();
+  const Color base = DrawnColor();
   for (int li = 0; li < int(s.lines.size()); ++li) {
     const Line& l = s.lines[std::size_t(li)];
     const float h = font->LineHeight(l.maxSize) * lineSpacing_;

@@ -6,6 +6,12 @@
 //   text.h, font.h    Text, Font, GlyphAtlas
 //   sprite_atlas.h    SpriteAtlas
 //   event_system.h    EventSystem, the pointer handler interfaces
+//   selectable.h      Selectable, Button, Toggle, ToggleGroup, Slider, Scrollbar
+//   scroll_rect.h     ScrollRect
+//   input_field.h     InputField
+//   layout.h          LayoutElement, the layout groups, ContentSizeFitter, LayoutRebuilder
+//   animation_curve.h AnimationCurve (namespace Engine)
+//   debug_gui.h       DebugGui, the immediate-mode debug overlay
 //   ui_system.h       UISystem: the per-World layout, rebuild and batching passes
 // Data files name the components and fields listed in docs/data-format.md ("UI").
 

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -134,6 +135,9 @@ void UISystem::AddRect(RectTransform* rect) {
 }
 void UISystem::RemoveRect(RectTransform* rect) {
   EraseValue(rects_, rect);
+  EraseValue(dirtyLayoutRoots_, rect);
+  for (RectTransform*& r : layoutRoots_)
+    if (r == rect) r = nullptr;
   layoutDirty_ = true;
   MarkStructureDirty();
 }
@@ -151,6 +155,13 @@ void UISystem::AddText(Text* text) {
   if (std::find(texts_.begin(), texts_.end(), text) == texts_.end()) texts_.push_back(text);
 }
 void UISystem::RemoveText(Text* text) { EraseValue(texts_, text); }
+
+void UISystem::MarkLayoutRootDirty(RectTransform* root) {
+  if (rebuildingLayout_ || !root) return;
+  if (std::find(dirtyLayoutRoots_.begin(), dirtyLayoutRoots_.end(), root) == dirtyLayoutRoots_.end())
+    dirtyLayoutRoots_.push_back(root);
+  layoutDirty_ = true;
+}
 
 void UISystem::MarkGraphicDirty(Graphic* graphic) {
   graphic->dirty_ = true;
@@ -190,16 +201,41 @@ void UISystem::UpdateLayout(bool force) {
   }
   for (Canvas* c : canvases_)
     if (c->IsActiveAndEnabled() && c->PlaceRoot(w, h)) layoutDirty_ = true;
-  if (!layoutDirty_)
-    for (const RectTransform* r : rects_)
-      if (r->GetTransform().Parent() != r->parent_) {
-        layoutDirty_ = true;
-        MarkStructureDirty();
-        break;
-      }
+  for (RectTransform* r : rects_)
+    if (r->GetTransform().Parent() != r->parent_) {
+      layoutDirty_ = true;
+      MarkStructureDirty();
+      // The layouts it left and joined change.
+      // (The old parent may be gone: it is only compared, never followed.)
+      if (r->parent_)
+        for (RectTransform* o : rects_)
+          if (static_cast<const void*>(&o->GetTransform()) == r->parent_)
+            LayoutRebuilder::MarkLayoutForRebuild(*o);
+      LayoutRebuilder::MarkLayoutForRebuild(*r);
+      r->parent_ = r->GetTransform().Parent();
+    }
   if (!layoutDirty_) return;
   layoutDirty_ = false;
   updating_ = true;
+  LayOutRects();
+  // Layout groups and fitters that were marked, then the rectangles they moved.
+  for (int round = 0; round < 4 && !dirtyLayoutRoots_.empty(); ++round) {
+    layoutRoots_.swap(dirtyLayoutRoots_);
+    rebuildingLayout_ = true;
+    for (RectTransform*& r : layoutRoots_)
+      if (r) Guard([&] { LayoutRebuilder::Rebuild(*r); });
+    rebuildingLayout_ = false;
+    layoutRoots_.clear();
+    if (layoutDirty_) {
+      layoutDirty_ = false;
+      LayOutRects();
+    }
+  }
+  updating_ = false;
+  ++layoutGeneration_;
+}
+
+void UISystem::LayOutRects() {
   // Roots of rect transform trees: those whose parent has none.
   for (std::size_t i = 0; i < rects_.size(); ++i) {
     RectTransform* r = rects_[i];
@@ -207,8 +243,6 @@ void UISystem::UpdateLayout(bool force) {
     if (parent && parent->GetObject().GetComponent<RectTransform>()) continue;
     Guard([&] { r->Layout(Vector2::Zero(), Vector2::Zero(), false); });
   }
-  updating_ = false;
-  ++layoutGeneration_;
 }
 
 void UISystem::RebuildGraphics() {

@@ -94,6 +94,12 @@ public:
   void EnsureLayout() {
     if (layoutDirty_) UpdateLayout();
   }
+  // A layout root (see layout.h) to rebuild in the next layout pass; marks during a rebuild are
+  // covered by it and dropped.
+  void MarkLayoutRootDirty(RectTransform* root);
+  void CountLayoutRebuild() { ++layoutRebuilds_; }
+  // Layout roots rebuilt so far (tests check that nothing is rebuilt unless marked).
+  std::uint64_t LayoutRebuildCount() const { return layoutRebuilds_; }
   void MarkGraphicDirty(Graphic* graphic);
   void ForgetGraphic(Graphic* graphic);
   // Screen size or scale factor changed: canvases re-lay out.
@@ -102,11 +108,16 @@ public:
 
 private:
   void RebuildGraphics();
+  void LayOutRects();
 
   World* world_;
   std::vector<RectTransform*> rects_;
   std::vector<Canvas*> canvases_;
   std::vector<Text*> texts_;
+  std::vector<RectTransform*> dirtyLayoutRoots_;
+  std::vector<RectTransform*> layoutRoots_;
+  std::uint64_t layoutRebuilds_ = 0;
+  bool rebuildingLayout_ = false;
   std::vector<Graphic*> dirtyGraphics_;
   std::vector<Graphic*> rebuilding_;
   struct AtlasEntry {

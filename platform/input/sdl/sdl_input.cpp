@@ -110,6 +110,17 @@ bool SdlInputBackend::HandleEvent(const SDL_Event& event) {
     Push(e);
     return true;
   }
+  case SDL_TEXTINPUT:
+    e.kind = InputEvent::Kind::Text;
+    e.text = event.text.text;
+    Push(std::move(e));
+    return true;
+  case SDL_TEXTEDITING:
+    e.kind = InputEvent::Kind::Composition;
+    e.text = event.edit.text;
+    e.cursor = event.edit.start;
+    Push(std::move(e));
+    return true;
   case SDL_WINDOWEVENT:
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       e.kind = InputEvent::Kind::ReleaseAll;
@@ -119,6 +130,20 @@ bool SdlInputBackend::HandleEvent(const SDL_Event& event) {
     return false;
   default: return false;
   }
+}
+
+void SdlInputBackend::SetTextInput(bool on, Rect area) {
+  if (!on) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    return;
+  }
+  // Screen pixels (origin bottom-left) back to window coordinates (origin top-left).
+  const float sx = pixelWidth_ > 0 && windowWidth_ > 0 ? float(windowWidth_) / float(pixelWidth_) : 1.0f;
+  const float sy = pixelHeight_ > 0 && windowHeight_ > 0 ? float(windowHeight_) / float(pixelHeight_) : 1.0f;
+  const float top = pixelHeight_ > 0 ? float(pixelHeight_) - area.YMax() : area.y;
+  SDL_Rect r{int(area.x * sx), int(top * sy), int(area.width * sx), int(area.height * sy)};
+  SDL_SetTextInputRect(&r);
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
 }
 
 void SdlInputBackend::Poll(std::vector<InputEvent>& out) {

@@ -27,12 +27,15 @@ public:
   bool HandleEvent(const SDL_Event& event);
 
   void Poll(std::vector<InputEvent>& out) override;
+  // Starts or stops SDL text input (typed text and input-method composition events), with the
+  // candidate window placed by the field's area.
+  void SetTextInput(bool on, Rect area) override;
 
   // Window coordinates (origin top-left) to screen pixels (origin bottom-left).
   Vector2 ToScreen(float windowX, float windowY) const;
 
 private:
-  void Push(InputEvent e) { queue_.push_back(e); }
+  void Push(InputEvent e) { queue_.push_back(std::move(e)); }
 
   std::vector<InputEvent> queue_;
   int windowWidth_ = 0, windowHeight_ = 0;
