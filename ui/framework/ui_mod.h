@@ -48,10 +48,6 @@ public:
   // The object template at a resource path (language folder first); null, logged, when none.
   static UITemplate GetTemplate(std::string_view path);
 
-  std::unique_ptr<Engine::Component> Clone() const override {
-    return std::unique_ptr<Engine::Component>(new UIMod(*this));
-  }
-
 protected:
   UIMod(const UIMod& other) : UIStack(other), Current(other.Current) {}
 

@@ -121,9 +121,6 @@ public:
   // Whether the group is on one of the pages.
   bool Contains(const UIGroup& group) const;
 
-  std::unique_ptr<Engine::Component> Clone() const override {
-    return std::unique_ptr<Engine::Component>(new UIStack(*this));
-  }
   BOOST_DESCRIBE_CLASS(UIStack, (UIPool), (CreateGroupObject, CreateCanvasPerObject, CanvasSortOffset), (),
                        ())
 
