@@ -5,6 +5,7 @@
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 
 using namespace VelUI;
 using Engine::LogLevel;
@@ -116,14 +117,12 @@ TEST_F(AutoBindTest, AuthoringFillsTheListInWalkOrderWithRegisteredKinds) {
   SceneObject& button = Child(root, "Btn_Play");
   button.SetActive(false); // inactive children are bound too
   button.AddComponent<Engine::UI::Image>();
+  auto& play = button.AddComponent<Engine::UI::Button>();
 
   std::vector<std::string> fields;
   DefaultAutoBindRuleHelper rule;
   tool.BindChildren(rule, &fields);
-  // Kinds not registered with the registry (buttons, until the toolkit has them) are not found.
-  const bool buttons = Engine::Reflection::FindType("Button") != nullptr;
-  std::vector<std::string> want{"ImgIcon", "RectIcon", "TransPanel", "TxtLabel"};
-  if (buttons) want.push_back("BtnPlay");
+  std::vector<std::string> want{"ImgIcon", "RectIcon", "TransPanel", "TxtLabel", "BtnPlay"};
   EXPECT_EQ(fields, want);
   ASSERT_GE(tool.m_BindComs.size(), 4u);
   EXPECT_EQ(tool.GetBindComponent<Engine::UI::Image>(0), &image);
@@ -132,9 +131,7 @@ TEST_F(AutoBindTest, AuthoringFillsTheListInWalkOrderWithRegisteredKinds) {
   EXPECT_EQ(tool.GetBindComponent<Engine::Transform>(2), &panel.GetTransform());
   EXPECT_EQ(tool.GetBindComponent<Engine::UI::Text>(3), &text);
   EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "Img_Missing: no Image component for the field ImgMissing"));
-  if (!buttons) {
-    EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "Btn_Play: no Button component for the field BtnPlay"));
-  }
+  EXPECT_EQ(tool.GetBindComponent<Engine::UI::Button>(4), &play);
 }
 
 TEST_F(AutoBindTest, TemplateReferencesPointAtEachInstancesOwnParts) {

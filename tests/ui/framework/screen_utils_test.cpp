@@ -6,6 +6,7 @@
 #include "ui/framework/ui_grey.h"
 
 #include "library/resources/uresources.h"
+#include "platform/storage/storage.h"
 #include "platform/render/camera.h"
 #include "platform/ui/graphic.h"
 
@@ -136,7 +137,7 @@ TEST_F(ScreenUtilsTest, AtlasLookup) {
 }
 
 TEST_F(ScreenUtilsTest, SharedUiAtlasHoldsTheSpritesTheScreensName) {
-  Engine::Assets::SetRoot(Engine::Testing::HeadlessSceneFiles::ProjectAssets()); // restored by the fixture
+  Engine::Storage::SetAssetsRoot(Engine::Testing::HeadlessSceneFiles::ProjectAssets()); // restored by the fixture
   auto atlas = VelPlugin::Update::UResources::Load<Atlas>("UI");
   ASSERT_TRUE(atlas);
   std::vector<std::string> names{"Icon_Main_13", "Icon_Coin", "Icon_Key"};

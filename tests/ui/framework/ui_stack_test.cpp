@@ -3,6 +3,7 @@
 #include "tests/ui/framework/framework_fixture.h"
 #include "ui/framework/ui_mod.h"
 
+#include "platform/storage/storage.h"
 #include "platform/ui/event_system.h"
 
 using namespace VelUI;
@@ -341,7 +342,7 @@ TEST_F(StackTest, ModLoadsByPathAndAMissingPathChangesNothing) {
 }
 
 TEST_F(StackTest, DimmersBlockTouches) {
-  Engine::Assets::SetRoot(Engine::Testing::HeadlessSceneFiles::ProjectAssets()); // restored by the fixture
+  Engine::Storage::SetAssetsRoot(Engine::Testing::HeadlessSceneFiles::ProjectAssets()); // restored by the fixture
   SceneObject& o = W().CreateObject("Menu");
   o.AddComponent<Engine::UI::Canvas>();
   o.AddComponent<Engine::UI::GraphicRaycaster>();
