@@ -1,15 +1,11 @@
 #pragma once
 // Plays a level's stored solution by simulated touches: for each route, a press on the car, a drag
 // through the route's points (projected to the screen through the level camera), a release; one
-// pointer event per frame, as a finger would give them. Solutions live in
-// "Solutions/Level_N.json" under the assets root:
-//   {"routes": [{"car": "<car object name>", "points": [[x, y, z], ...]}, ...]}
+// pointer event per frame, as a finger would give them. The routes come from the level's stored
+// solution (game/solution/solution.h).
 
-#include "platform/core/math.h"
+#include "game/solution/solution.h"
 
-#include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace Engine {
@@ -20,14 +16,7 @@ class World;
 
 namespace Parkline {
 
-struct Route {
-  std::string car;
-  std::vector<Engine::Vector3> points;
-};
-
-// The routes of a solution file; nullopt with a message for a missing or malformed file.
-std::optional<std::vector<Route>> LoadSolution(const std::filesystem::path& file, std::string& error);
-std::optional<std::vector<Route>> ParseSolution(const std::string& text, std::string& error);
+using Game::Route;
 
 class Autoplay {
 public:

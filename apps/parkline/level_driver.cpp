@@ -76,9 +76,8 @@ bool LevelDriver::Start() {
     loadedFrame_ = app_.GetWorld().GetClock().FrameCount();
     Say("Level " + std::to_string(level_) + " started");
     if (!options_.autoplay) return;
-    const auto file = Engine::Assets::Root() / "Solutions" / (SceneName(level_) + ".json");
     std::string error;
-    if (auto routes = LoadSolution(file, error))
+    if (auto routes = Game::ReadSolution(Game::SolutionFile(SceneName(level_)), &error))
       autoplay_.Begin(std::move(*routes));
     else
       Engine::Log::Error("Autoplay: " + error);

@@ -61,29 +61,6 @@ TEST(OptionsTest, RefusesWhatMakesNoSense) {
   }
 }
 
-TEST(SolutionTest, ReadsRoutesInOrder) {
-  std::string error;
-  auto routes = ParseSolution(R"({"routes": [{"car": "RedCar", "points": [[0, 0, -4.5], [1, 0, 2]]},
-                                             {"car": "Blue", "points": []}]})",
-                              error);
-  ASSERT_TRUE(routes) << error;
-  ASSERT_EQ(routes->size(), 2u);
-  EXPECT_EQ((*routes)[0].car, "RedCar");
-  ASSERT_EQ((*routes)[0].points.size(), 2u);
-  EXPECT_EQ((*routes)[0].points[1], Engine::Vector3(1, 0, 2));
-  EXPECT_EQ((*routes)[1].car, "Blue");
-}
-
-TEST(SolutionTest, RefusesMalformedFiles) {
-  for (const char* text : {"", "[]", R"({"routes": 3})", R"({"routes": [{"points": []}]})",
-                           R"({"routes": [{"car": "A", "points": [[0, 0]]}]})",
-                           R"({"routes": [{"car": "A", "points": [[0, "y", 0]]}]})"}) {
-    std::string error;
-    EXPECT_FALSE(ParseSolution(text, error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
-  }
-}
-
 // The gesture a finger makes: press on the car, one move per point per frame, release, and
 // the next route only after a frame without events.
 TEST(AutoplayTest, DrawsEachRouteAsPressMovesRelease) {

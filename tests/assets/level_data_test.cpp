@@ -329,7 +329,7 @@ TEST_P(ShippedLevel, TheBoardFitsTheCameraOnEveryScreenShape) {
        {ScreenShape{1536, 2048}, ScreenShape{1080, 1920}, ScreenShape{1080, 2160}, ScreenShape{1080, 2340},
         ScreenShape{1080, 2400}, ScreenShape{1080, 2520}, ScreenShape{1920, 1080}}) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-    Engine::Screen::SetSize(s.width, s.height);
+    Headless().SetScreenSize(s.width, s.height);
     camera->SetOrthographicSize(Game::LevelCameraSize(s.width, s.height));
     for (const Vector3& c : corners) {
       const Vector3 v = camera->WorldToViewportPoint(c);

@@ -1,11 +1,10 @@
 #pragma once
 // The shipped level data (assets/) in a headless world: the game's and the engine's types
 // registered, the asset root at the source tree, scene files as scene sources, scripted pointer
-// input, and seams that record the win. Helpers read the stored solutions and list the templates.
+// input, and the game's seams recorded (so the win is counted). Helpers read the stored solutions
+// and list the templates.
 
 #include <gtest/gtest.h>
-
-#include <boost/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,22 +14,20 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/seams/seams.h"
+#include "game/solution/solution.h"
 #include "platform/assets/assets.h"
-#include "platform/assets/scene_files.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
-#include "platform/input/input_injector.h"
 #include "platform/render/camera.h"
-#include "platform/render/screen.h"
 #include "platform/scene/world.h"
 #include "platform/shapes/primitive_mesh.h"
-#include "platform/storage/storage.h"
+#include "tests/support/headless_input.h"
+#include "tests/support/headless_scene_files.h"
+#include "tests/support/headless_seams.h"
 #include "tests/support/headless_world.h"
 
 namespace AssetsData {
 
-inline std::filesystem::path AssetRoot() { return std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets"; }
+inline std::filesystem::path AssetRoot() { return Engine::Testing::ProjectAssets(); }
 
 // The numbers of the shipped level scenes ("Scenes/Level_N.scene.json"), in order.
 inline std::vector<int> ShippedLevels() {
@@ -51,53 +48,12 @@ inline std::vector<int> ShippedLevels() {
 
 inline std::string LevelName(int n) { return "Level_" + std::to_string(n); }
 
-struct Route {
-  std::string car;
-  std::vector<Engine::Vector3> points;
-};
+using Game::Route;
 
-// The stored solution of a level, or nullopt (with why) when the file is missing or malformed.
+// The stored solution of a shipped level, or nullopt (with why) when the file is missing or
+// malformed.
 inline std::optional<std::vector<Route>> ReadSolution(int level, std::string* why) {
-  const auto file = AssetRoot() / "Solutions" / (LevelName(level) + ".json");
-  const auto text = Engine::Assets::ReadFile(file);
-  if (!text) {
-    *why = "cannot read " + file.string();
-    return std::nullopt;
-  }
-  boost::system::error_code ec;
-  const boost::json::value doc = boost::json::parse(*text, ec);
-  if (ec || !doc.is_object() || !doc.as_object().contains("routes") || !doc.at("routes").is_array()) {
-    *why = file.string() + ": no \"routes\" array";
-    return std::nullopt;
-  }
-  std::vector<Route> routes;
-  for (const auto& r : doc.at("routes").as_array()) {
-    Route route;
-    if (!r.is_object() || !r.as_object().contains("car") || !r.at("car").is_string() ||
-        !r.as_object().contains("points") || !r.at("points").is_array()) {
-      *why = file.string() + ": a route needs \"car\" and \"points\"";
-      return std::nullopt;
-    }
-    route.car = std::string(r.at("car").as_string());
-    for (const auto& p : r.at("points").as_array()) {
-      if (!p.is_array() || p.as_array().size() != 3) {
-        *why = file.string() + ": a point is not [x, y, z]";
-        return std::nullopt;
-      }
-      float xyz[3];
-      for (int i = 0; i < 3; ++i) {
-        const auto& c = p.as_array()[std::size_t(i)];
-        if (!c.is_number()) {
-          *why = file.string() + ": a coordinate is not a number";
-          return std::nullopt;
-        }
-        xyz[i] = float(c.to_number<double>());
-      }
-      route.points.push_back({xyz[0], xyz[1], xyz[2]});
-    }
-    routes.push_back(std::move(route));
-  }
-  return routes;
+  return Game::ReadSolution(AssetRoot() / "Solutions" / (LevelName(level) + ".json"), why);
 }
 
 // Resource paths ("Prefabs/Cars/Car1R") of every template file under assets/Prefabs.
@@ -120,33 +76,23 @@ public:
   ShippedData() {
     Engine::Shapes::RegisterTypes();
     Game::RegisterGame();
-    Engine::Screen::SetSize(1080, 1920);
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
-    Engine::Storage::SetAssetsRoot(AssetRoot().string());
-    Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
-    Engine::Assets::RegisterSceneFiles(World().Scenes());
-    input_ = std::make_unique<Engine::InputSystem>(World(), injector_);
-    Game::Seams::Hooks hooks = Game::GameHooks();
-    hooks.showGamePassDialog = [this] { ++wins; };
-    hooks.nowCarIndex = [this] { return carModel; };
-    Game::Seams::Install(std::move(hooks));
+    headless_->Use<Engine::Testing::HeadlessSceneFiles>(AssetRoot());
+    input_ = &headless_->Use<Engine::Testing::HeadlessInput>().Injector();
+    seams_ = &headless_->Use<Engine::Testing::HeadlessSeams>(Game::GameHooks());
+    seams_->Behind().nowCarIndex = [this] { return carModel; };
   }
-  ~ShippedData() {
-    input_.reset();
-    headless_.reset();
-    Game::Seams::Reset();
-    Engine::Screen::Reset();
-    Engine::Assets::ClearCache();
-    Engine::Storage::SetAssetsRoot("assets");
-    Engine::Storage::SetPersistentDataPath("");
-  }
+  ~ShippedData() { headless_.reset(); }
   ShippedData(const ShippedData&) = delete;
   ShippedData& operator=(const ShippedData&) = delete;
 
   Engine::World& World() { return headless_->GetWorld(); }
   Engine::Testing::HeadlessWorld& Headless() { return *headless_; }
   Engine::LogCapture& Log() { return headless_->Log(); }
-  Engine::InputInjector& Pointer() { return injector_; }
+  Engine::InputInjector& Pointer() { return *input_; }
+  // What level play called through the seams; the level-complete dialogs opened.
+  Engine::Testing::HeadlessSeams& Calls() { return *seams_; }
+  int Wins() const { return seams_->Count("showGamePassDialog"); }
 
   // Error and warning lines logged so far, one per line of the text.
   std::string Complaints() const {
@@ -158,13 +104,13 @@ public:
     return out;
   }
 
-  int wins = 0;
+  // The selected car model the seams answer.
   int carModel = 1;
 
 private:
   std::unique_ptr<Engine::Testing::HeadlessWorld> headless_;
-  Engine::InputInjector injector_;
-  std::unique_ptr<Engine::InputSystem> input_;
+  Engine::InputInjector* input_ = nullptr;
+  Engine::Testing::HeadlessSeams* seams_ = nullptr;
 };
 
 } // namespace AssetsData

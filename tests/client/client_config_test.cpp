@@ -216,7 +216,8 @@ protected:
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(root / "ClientConfig.bytes");
     if (text) std::ofstream(root / "ClientConfig.bytes", std::ios::binary) << *text;
-    UseAssets(root.string());
+    Engine::Assets::ClearCache(); // the same root again: the cache would stay
+    Storage().SetAssetsRoot(root);
   }
 };
 

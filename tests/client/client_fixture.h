@@ -1,7 +1,7 @@
 #pragma once
 // A headless World with the project's assets (so the real "ClientConfig" resource and key
-// records), a temporary persistent data folder and preferences store, and the fake native layer
-// installed. Shared by the client suites.
+// records), the headless storage's persistent folder and encrypted preferences store, and the
+// fake native layer installed. Shared by the client suites.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "client/core/client.h"
 #include "client/core/game_center_link.h"
@@ -20,11 +19,11 @@
 #include "client/native/native_module.h"
 #include "client/services/notification_module.h"
 #include "client/services/trpass_login.h"
-#include "library/security/encrypted_prefs.h"
 #include "platform/assets/assets.h"
 #include "platform/net/fake_http.h"
 #include "platform/storage/preferences.h"
-#include "platform/storage/storage.h"
+#include "tests/support/headless_encrypted_prefs.h"
+#include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
 
 namespace ClientTest {
@@ -36,17 +35,11 @@ class ClientFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
-    // Outside the headless world's folder: the preferences store is flushed after the World goes.
-    static int run = 0;
-    temp_ = std::filesystem::temp_directory_path() /
-            ("parkline_client_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    std::filesystem::remove_all(temp_);
-    data_ = (temp_ / "data").string();
-    std::filesystem::create_directories(data_);
-    Engine::Storage::SetPersistentDataPath(data_);
-    UseAssets(ProjectAssets());
-    prefs_ = std::make_unique<Engine::Preferences>(data_);
-    VelPlugin::Security::EncryptedPrefs::SetStore(prefs_.get());
+    auto& storage = headless_->Use<Engine::Testing::HeadlessStorage>(Engine::Testing::ProjectAssets());
+    headless_->Use<Engine::Testing::HeadlessEncryptedPrefs>();
+    storage.PointAtPrefs([this](Engine::Preferences* store) { prefs_ = store; });
+    temp_ = storage.TempFolder();
+    data_ = storage.PersistentFolder().string();
     GameClient::NativeModule::ResetRunState();
     host_ = std::make_shared<GameClient::FakeNativeHost>();
     GameClient::NativeModule::InstallHost(host_);
@@ -80,7 +73,7 @@ protected:
   }
 
   void TearDown() override {
-    headless_.reset(); // the client and its modules go with their World
+    headless_.reset(); // the client and its modules go with their World, then the stores and folders
     VelPlugin::VelGameCenter::VelGameCenter::ResetRunState();
     VelPlugin::VelGameCenter::VelGameCenter::SetEnvironment({});
     GameClient::TRPassLogin::ResetRunState();
@@ -91,22 +84,11 @@ protected:
     GameClient::NativeModule::ShowQRCode = nullptr;
     GameClient::NotificationTime::NowMillis = nullptr;
     GameClient::SetGameCenterLink(nullptr);
-    VelPlugin::Security::EncryptedPrefs::SetStore(nullptr);
-    prefs_.reset();
-    Engine::Assets::ClearCache();
-    Engine::Storage::SetAssetsRoot("assets");
-    Engine::Storage::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(temp_, ec);
-  }
-
-  static void UseAssets(const std::string& root) {
-    Engine::Assets::ClearCache();
-    Engine::Storage::SetAssetsRoot(root);
   }
 
   Engine::World& World() { return headless_->GetWorld(); }
   Engine::LogCapture& Log() { return headless_->Log(); }
+  Engine::Testing::HeadlessStorage& Storage() { return *headless_->Find<Engine::Testing::HeadlessStorage>(); }
   void Step(int frames = 1) { headless_->Step(frames); }
   GameClient::FakeNativeHost& Host() { return *host_; }
 
@@ -133,9 +115,9 @@ protected:
   }
 
   std::unique_ptr<Engine::Testing::HeadlessWorld> headless_;
-  std::filesystem::path temp_;
-  std::string data_;
-  std::unique_ptr<Engine::Preferences> prefs_;
+  std::filesystem::path temp_;           // the headless world's temporary folder
+  std::string data_;                     // the persistent data folder in it
+  Engine::Preferences* prefs_ = nullptr; // the store the encrypted prefs use, while it is open
   std::shared_ptr<GameClient::FakeNativeHost> host_;
   Engine::Net::FakeClock clock_;
   std::shared_ptr<Engine::Net::FakeRequestFactory> http_;

@@ -15,7 +15,7 @@ class CameraShakeTest : public PropsLevelTest {
 protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
-    Game::Seams::Current().shakeCamera = Game::GameHooks().shakeCamera; // the level camera's shaker answers
+    Calls().Behind().shakeCamera = Game::GameHooks().shakeCamera; // the level camera's shaker answers
     BuildLevel({{"A", {-4, 0, 0}, {-4, 0, 8}}, {"B", {4, 0, 0}, {4, 0, 8}}});
     shaker = &camera->GetObject().AddComponent<CameraShake>();
     Step();
@@ -88,7 +88,7 @@ class TutorialTest : public PropsLevelTest {
 protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
-    Game::Seams::Current().rePlayNum = [this] { return replays; };
+    Calls().Behind().rePlayNum = [this] { return replays; };
   }
 
   // The hand with its marker and points; built after the level unless told there is none.
@@ -206,14 +206,14 @@ TEST_F(TutorialTest, WithoutAClientOrALevelManagerTheHandStaysHidden) {
   };
   for (const HiddenCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.withClient) Game::Seams::Current().rePlayNum = nullptr;
+    if (!c.withClient) Calls().Behind().rePlayNum = nullptr;
     BuildTutorial({{0, 0, 0}, {4, 0, 0}}, c.withLevel);
     StepSeconds(0.5f);
     EXPECT_FALSE(HandShown());
     EXPECT_TRUE(Near(HandAt(), {0, 0, 0}));
     World().Destroy(tutorial->GetObject());
     Step();
-    Game::Seams::Current().rePlayNum = [this] { return replays; };
+    Calls().Behind().rePlayNum = [this] { return replays; };
   }
 }
 

@@ -24,11 +24,6 @@ protected:
     c.points[0].point = point;
     return c;
   }
-  const PlayedEffect* Effect(std::string_view name) const {
-    for (const PlayedEffect& e : effects)
-      if (e.name == name) return &e;
-    return nullptr;
-  }
 };
 
 struct ContactCase {
@@ -109,11 +104,11 @@ TEST_F(CarTest, ACrashOnACarPlaysTheEffectAtTheContactPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    effects.clear();
+    Calls().Clear("playEffect");
     Car("A").state = CarState::Moving;
     Car("A").OnContactEnter(ContactWith(b, c.withPoint, {1, 2, 3}));
-    const PlayedEffect* crash = Effect("Effect_CarCrash");
-    ASSERT_NE(crash, nullptr);
+    const auto crash = Effect("Effect_CarCrash");
+    ASSERT_TRUE(crash);
     EXPECT_TRUE(Near(crash->position, c.expected));
     EXPECT_EQ(crash->parent, nullptr);
   }
@@ -280,13 +275,13 @@ TEST_F(CarTest, LaunchTurnsTowardsTheSecondWaypointAndPlaysSmoke) {
   Car("A").effectMountPoint = Engine::Ref<FX::EffectMountPoint>(&point);
   // Straight to the right of the car.
   Draw("A", {{2, 0, -6}, {4, 0, -6}});
-  const PlayedEffect* smoke = Effect("Effect_Smoke");
-  ASSERT_NE(smoke, nullptr);
+  const auto smoke = Effect("Effect_Smoke");
+  ASSERT_TRUE(smoke);
   EXPECT_EQ(smoke->parent, &mount.GetTransform());
   Step(40);
   EXPECT_NEAR(Car("A").GetTransform().EulerAngles().y, 90.0f, 1.0f);
   Car("A").PlaySpeedUpEff();
-  EXPECT_NE(Effect("Effect_SpeedUp"), nullptr);
+  EXPECT_TRUE(Effect("Effect_SpeedUp"));
 }
 
 struct ModelCase {
@@ -357,7 +352,7 @@ class ModelRefreshTest : public CarTest {
 protected:
   void SetUp() override {
     CarTest::SetUp();
-    Game::Seams::Current().despawnCarModel = [this](Engine::SceneObject& model) {
+    Calls().Behind().despawnCarModel = [this](Engine::SceneObject& model) {
       despawned.push_back(model.Name());
       World().Destroy(model);
     };

@@ -4,13 +4,11 @@
 #include "tests/game/props_fixture.h"
 
 #include "game/effects/effect_burst.h"
+#include "platform/assets/assets.h"
 #include "platform/render/particle_system.h"
-#include "platform/storage/storage.h"
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace GameTest {
 namespace {
@@ -25,22 +23,13 @@ class EffectsTest : public PropsLevelTest {
 protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
-    Game::Seams::Current().playEffect = Game::GameHooks().playEffect; // the scene's effect manager answers
-    static int run = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("parkline_effects_" + std::to_string(::getpid()) + "_" + std::to_string(run++));
+    Calls().Behind().playEffect = Game::GameHooks().playEffect; // the scene's effect manager answers
+    root_ = Storage().TempFolder() / "effects";
     std::filesystem::create_directories(root_ / "Prefabs" / "Effects");
-    Engine::Storage::SetAssetsRoot(root_);
-    Engine::Assets::ClearCache();
+    Storage().SetAssetsRoot(root_);
     BuildLevel({{"A", {0, 0, -6}, {0, 0, 6}}});
     effectManager = &World().CreateObject("EffectManager").AddComponent<EffectManager>();
   }
-  void TearDown() override {
-    PropsLevelTest::TearDown();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
   void WriteEffect(const std::string& name, const std::string& text) {
     std::ofstream(root_ / "Prefabs" / "Effects" / (name + ".template.json")) << text;
   }
@@ -136,11 +125,10 @@ TEST_F(EffectsTest, LevelPlayReachesTheManagerThroughTheSeam) {
   Game::Seams::PlayEffect("Effect_Test", {1, 0, 2}, nullptr);
   ASSERT_EQ(PoolObject().GetTransform().ChildCount(), 1);
   EXPECT_TRUE(Near(PoolObject().GetTransform().GetChild(0)->Position(), {1, 0, 2}));
-  // An installed hook takes it instead.
-  int hooked = 0;
-  Game::Seams::Current().playEffect = [&](std::string_view, Vector3, Engine::Transform*) { ++hooked; };
+  // Another hook takes it instead.
+  Calls().Behind().playEffect = [](std::string_view, Vector3, Engine::Transform*) {};
   Game::Seams::PlayEffect("Effect_Test", {1, 0, 2}, nullptr);
-  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(Calls().Count("playEffect"), 2);
   EXPECT_EQ(PoolObject().GetTransform().ChildCount(), 1);
 }
 
@@ -170,8 +158,7 @@ class ShippedEffectsTest : public EffectsTest {
 protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    Engine::Storage::SetAssetsRoot(std::filesystem::path(PARKLINE_SOURCE_DIR) / "assets");
-    Engine::Assets::ClearCache();
+    Storage().SetAssetsRoot(Engine::Testing::ProjectAssets());
   }
 };
 

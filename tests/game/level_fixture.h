@@ -1,13 +1,14 @@
 #pragma once
 // A headless level built in code: the level manager, a top-down orthographic camera, the ground,
 // and cars with their roads and spots. Touches go in as screen points through the camera, one
-// frame per pointer event, the way a finger would. The seams record what level play asks of the
-// systems outside it.
+// frame per pointer event, the way a finger would. The seams are recorded (Calls()): tests assert
+// on what level play asked of the systems outside it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,14 @@
 #include "game/road/road_end_point.h"
 #include "game/seams/effect_mount_point.h"
 #include "game/seams/level_objects.h"
-#include "game/seams/seams.h"
-#include "platform/assets/assets.h"
-#include "platform/input/input.h"
-#include "platform/input/input_injector.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
-#include "platform/render/screen.h"
 #include "platform/scene/world.h"
-#include "platform/storage/storage.h"
+#include "tests/support/headless_input.h"
+#include "tests/support/headless_seams.h"
+#include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
 
 namespace GameTest {
@@ -84,39 +82,15 @@ class LevelTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Game::RegisterGame();
-    Engine::Screen::SetSize(1080, 1920);
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
-    const std::string data = std::string(PARKLINE_SOURCE_DIR) + "/tests/game/data";
-    Engine::Storage::SetAssetsRoot(data);
-    Engine::Storage::SetPersistentDataPath((headless_->TempFolder() / "persistent").string());
-    input_ = std::make_unique<Engine::InputSystem>(World(), injector_);
-    InstallRecordingHooks();
+    headless_->Use<Engine::Testing::HeadlessStorage>(std::filesystem::path(PARKLINE_SOURCE_DIR) /
+                                                     "tests/game/data");
+    input_ = &headless_->Use<Engine::Testing::HeadlessInput>().Injector();
+    seams_ = &headless_->Use<Engine::Testing::HeadlessSeams>();
+    seams_->Behind().nowCarIndex = [this] { return carIndex; };
   }
 
-  void TearDown() override {
-    input_.reset();
-    headless_.reset();
-    Game::Seams::Reset();
-    Engine::Screen::Reset();
-    Engine::Assets::ClearCache();
-    Engine::Storage::SetAssetsRoot("assets");
-    Engine::Storage::SetPersistentDataPath("");
-  }
-
-  void InstallRecordingHooks() {
-    Game::Seams::Hooks hooks;
-    hooks.playEffect = [this](std::string_view name, Vector3 position, Engine::Transform* parent) {
-      effects.push_back({std::string(name), position, parent});
-    };
-    hooks.shakeCamera = [this](float, float) { ++shakes; };
-    hooks.playSfx = [this](std::string_view clip) { sounds.emplace_back(clip); };
-    hooks.vibrate = [this] { ++vibrations; };
-    hooks.resetTempCoin = [this] { ++coinResets; };
-    hooks.resetTempKey = [this] { ++keyResets; };
-    hooks.showGamePassDialog = [this] { ++dialogs; };
-    hooks.nowCarIndex = [this] { return carIndex; };
-    Game::Seams::Install(std::move(hooks));
-  }
+  void TearDown() override { headless_.reset(); }
 
   // A client with only its event module, so the client's events (the level manager's reset and
   // undo) reach their listeners. It goes with the World.
@@ -128,7 +102,28 @@ protected:
   }
 
   Engine::World& World() { return headless_->GetWorld(); }
+  Engine::Testing::HeadlessWorld& Headless() { return *headless_; }
+  Engine::Testing::HeadlessStorage& Storage() { return *headless_->Find<Engine::Testing::HeadlessStorage>(); }
   Engine::LogCapture& Log() { return headless_->Log(); }
+  // What level play called through the seams ("showGamePassDialog", "playSfx", ...); the hooks
+  // that answer behind the record are Calls().Behind().
+  Engine::Testing::HeadlessSeams& Calls() { return *seams_; }
+  const Engine::Testing::HeadlessSeams& Calls() const { return *seams_; }
+  // The effects level play asked for, oldest first; the first one of a name.
+  std::vector<PlayedEffect> Effects() const {
+    std::vector<PlayedEffect> out;
+    for (auto& [name, position, parent] :
+         seams_->Args<std::string_view, Vector3, Engine::Transform*>("playEffect"))
+      out.push_back({name, position, parent});
+    return out;
+  }
+  std::optional<PlayedEffect> Effect(std::string_view name) const {
+    for (PlayedEffect& e : Effects())
+      if (e.name == name) return e;
+    return std::nullopt;
+  }
+  // The sound clips level play asked for, oldest first.
+  std::vector<std::string> Sounds() const { return seams_->FirstArgs<std::string_view>("playSfx"); }
   void Step(int frames = 1) { headless_->Step(frames); }
   bool StepUntil(const std::function<bool()>& pred, int maxFrames = 900) {
     return headless_->StepUntil(pred, maxFrames);
@@ -237,23 +232,23 @@ protected:
   }
   // One frame each: the event goes in, then the frame runs.
   void Press(Vector3 world) {
-    injector_.PointerDown(ScreenOf(world));
+    input_->PointerDown(ScreenOf(world));
     Step();
   }
   void PressScreen(Engine::Vector2 screen) {
-    injector_.PointerDown(screen);
+    input_->PointerDown(screen);
     Step();
   }
   void MoveTo(Vector3 world) {
-    injector_.PointerMove(ScreenOf(world));
+    input_->PointerMove(ScreenOf(world));
     Step();
   }
   void MoveToScreen(Engine::Vector2 screen) {
-    injector_.PointerMove(screen);
+    input_->PointerMove(screen);
     Step();
   }
   void Release() {
-    injector_.PointerUp();
+    input_->PointerUp();
     Step();
   }
   // Press on the car, drag through the points, and (unless told not to) release.
@@ -274,19 +269,13 @@ protected:
   Game::GameManager* manager = nullptr;
   Engine::Camera* camera = nullptr;
 
-  std::vector<PlayedEffect> effects;
-  std::vector<std::string> sounds;
-  int shakes = 0;
-  int vibrations = 0;
-  int coinResets = 0;
-  int keyResets = 0;
-  int dialogs = 0;
+  // The selected car model the seams answer.
   int carIndex = 1;
 
 private:
   std::unique_ptr<Engine::Testing::HeadlessWorld> headless_;
-  Engine::InputInjector injector_;
-  std::unique_ptr<Engine::InputSystem> input_;
+  Engine::InputInjector* input_ = nullptr;
+  Engine::Testing::HeadlessSeams* seams_ = nullptr;
 };
 
 } // namespace GameTest

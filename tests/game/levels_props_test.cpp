@@ -3,31 +3,27 @@
 // ignores a level's props or obstacles loses.
 
 #include "tests/game/props_fixture.h"
-#include "tests/game/solution.h"
 
-#include "platform/assets/scene_files.h"
-#include "platform/reflection/json.h"
+#include "game/solution/solution.h"
 #include "platform/shapes/primitive_mesh.h"
-#include "platform/storage/storage.h"
-
-#include <boost/json.hpp>
+#include "tests/support/headless_scene_files.h"
 
 #include <optional>
 
 namespace GameTest {
 namespace {
 
+using Game::Route;
+
 class PropsLevels : public PropsLevelTest {
 protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
     Engine::Shapes::RegisterTypes();
-    assets = std::string(PARKLINE_SOURCE_DIR) + "/assets";
-    Engine::Storage::SetAssetsRoot(assets);
-    Engine::Assets::RegisterSceneFiles(World().Scenes());
+    Headless().Use<Engine::Testing::HeadlessSceneFiles>();
     // The scene's effect manager and camera shake answer, not the recording hooks.
-    Game::Seams::Current().playEffect = Game::GameHooks().playEffect;
-    Game::Seams::Current().shakeCamera = Game::GameHooks().shakeCamera;
+    Calls().Behind().playEffect = Game::GameHooks().playEffect;
+    Calls().Behind().shakeCamera = Game::GameHooks().shakeCamera;
   }
 
   void Load(int level) {
@@ -40,7 +36,7 @@ protected:
   }
   std::vector<Route> Solution(int level) {
     std::string why;
-    auto routes = ReadSolution(assets + "/Solutions/Level_" + std::to_string(level) + ".json", &why);
+    auto routes = Game::ReadSolution(Game::SolutionFile("Level_" + std::to_string(level)), &why);
     EXPECT_TRUE(routes) << why;
     return routes ? *routes : std::vector<Route>{};
   }
@@ -54,8 +50,6 @@ protected:
       if (line.Level != Engine::LogLevel::Info) ++n;
     return n;
   }
-
-  std::string assets;
 };
 
 // Level, and frames spent on each point: a slow hand leaves the cars launched earlier further
@@ -88,7 +82,7 @@ TEST_P(PropsLevelReplay, TheStoredSolutionWins) {
     ASSERT_NE(manager->state, Game::GameState::End) << "the attempt ended while drawing";
   }
   ASSERT_TRUE(DriveToTheEnd());
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(Calls().Count("showGamePassDialog"), 1);
   EXPECT_EQ(CountLog("Car crashed"), 0);
   for (const auto& car : manager->carBases)
     if (!car->IsForklift()) {
@@ -140,13 +134,13 @@ TEST_P(PropsLevelTraps, TheObviousRoutesLose) {
   if (trap.crashes) {
     ASSERT_TRUE(DriveToTheEnd());
     EXPECT_GE(CountLog("Car crashed"), 1);
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Calls().Count("showGamePassDialog"), 0);
     // The crash shook the level camera.
     EXPECT_TRUE(camera->GetComponent<Game::CameraShake>()->startShake ||
                 camera->GetComponent<Game::CameraShake>()->seconds > 0.0f);
   } else {
     StepSeconds(8.0f);
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Calls().Count("showGamePassDialog"), 0);
     EXPECT_NE(manager->state, Game::GameState::End);
   }
 }

@@ -14,7 +14,10 @@ class ManagerTest : public LevelTest {
 protected:
   // Two cars facing each other on the x axis; their routes meet in the middle.
   void BuildHeadOn() { BuildLevel({{"A", {-4, 0, 0}, {-4, 0, 8}}, {"B", {4, 0, 0}, {4, 0, 8}}}); }
-  int Sounds(std::string_view clip) const { return int(std::count(sounds.begin(), sounds.end(), clip)); }
+  int Sounds(std::string_view clip) const {
+    const std::vector<std::string> played = LevelTest::Sounds();
+    return int(std::count(played.begin(), played.end(), clip));
+  }
 };
 
 TEST_F(ManagerTest, ACrashBetweenTwoCarsEndsTheAttemptAndTheNextPressResetsIt) {
@@ -29,8 +32,8 @@ TEST_F(ManagerTest, ACrashBetweenTwoCarsEndsTheAttemptAndTheNextPressResetsIt) {
   EXPECT_EQ(Car("A").state, CarState::Crash);
   EXPECT_EQ(Car("B").state, CarState::Crash);
   EXPECT_EQ(CountLog("Car crashed. Game Over."), 1);
-  EXPECT_EQ(shakes, 1);
-  EXPECT_EQ(vibrations, 1);
+  EXPECT_EQ(Calls().Count("shakeCamera"), 1);
+  EXPECT_EQ(Calls().Count("vibrate"), 1);
   EXPECT_EQ(Sounds("Audio/Crash"), 1);
 
   // The next press anywhere puts every car and road back.
@@ -65,7 +68,7 @@ TEST_F(ManagerTest, ACrashReportInTheEndChangesNothing) {
   manager->OnCarCrash();
   manager->OnCarCrash();
   EXPECT_EQ(CountLog("Car crashed. Game Over."), 1);
-  EXPECT_EQ(shakes, 1);
+  EXPECT_EQ(Calls().Count("shakeCamera"), 1);
 }
 
 TEST_F(ManagerTest, UndoFirstRewindsTheAttemptThenErasesRoutesLatestFirst) {
@@ -128,13 +131,14 @@ TEST_F(ManagerTest, TheLastOrdinaryCarWinsWhileForkliftsStillDrive) {
   BuildLevel({{"A", {2, 0, -3}, {2, 0, 1}}, fork});
   Draw("F", {{-4, 0, -5}, {-4, 0, -2}, {-4, 0, 1}});
   Draw("A", {{2, 0, -1}, {2, 0, 1}});
-  ASSERT_TRUE(StepUntil([&] { return dialogs > 0; }));
+  ASSERT_TRUE(StepUntil([&] { return Calls().Count("showGamePassDialog") > 0; }));
   EXPECT_EQ(manager->state, GameState::End);
   EXPECT_EQ(Car("F").state, CarState::Moving);
   EXPECT_EQ(Car("A").state, CarState::End);
   EXPECT_GE(Sounds("Audio/getPoint"), 1);
   // The spot played its park effect.
-  EXPECT_TRUE(std::any_of(effects.begin(), effects.end(),
+  const std::vector<PlayedEffect> played = Effects();
+  EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                           [](const PlayedEffect& e) { return e.name == "Effect_ParkR"; }));
 }
 
@@ -142,11 +146,12 @@ TEST_F(ManagerTest, WithOnlyForkliftsTheFirstOnItsSpotWins) {
   BuildLevel(
       {{"F", {-3, 0, -4}, {-3, 0, 2}, CarKind::Forklift}, {"G", {3, 0, -4}, {3, 0, 2}, CarKind::Forklift}});
   Draw("F", {{-3, 0, -2}, {-3, 0, 0}, {-3, 0, 2}}, false);
-  ASSERT_TRUE(StepUntil([&] { return dialogs > 0; }, 300));
+  ASSERT_TRUE(StepUntil([&] { return Calls().Count("showGamePassDialog") > 0; }, 300));
   EXPECT_EQ(Car("F").state, CarState::End);
   EXPECT_EQ(Car("G").state, CarState::Init);
   // A forklift's spot plays no park effect.
-  EXPECT_FALSE(std::any_of(effects.begin(), effects.end(),
+  const std::vector<PlayedEffect> played = Effects();
+  EXPECT_FALSE(std::any_of(played.begin(), played.end(),
                            [](const PlayedEffect& e) { return e.name.rfind("Effect_Park", 0) == 0; }));
 }
 
@@ -154,7 +159,7 @@ TEST_F(ManagerTest, AfterAWinThePointerIsNoLongerRead) {
   BuildLevel({{"A", {0, 0, -4}, {0, 0, 2}}});
   Draw("A", {{0, 0, -2}, {0, 0, 0}, {0, 0, 2}}, false);
   Release();
-  ASSERT_TRUE(StepUntil([&] { return dialogs > 0; }));
+  ASSERT_TRUE(StepUntil([&] { return Calls().Count("showGamePassDialog") > 0; }));
   ASSERT_TRUE(manager->IsWon());
   const int points = Points("A");
 
@@ -166,10 +171,10 @@ TEST_F(ManagerTest, AfterAWinThePointerIsNoLongerRead) {
   EXPECT_EQ(Car("A").state, CarState::End);
   Draw("A", {{0, 0, 0}, {0, 0, 2}});
   Step(120);
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(Calls().Count("showGamePassDialog"), 1);
   // A late arrival only plays its sound.
   manager->OnCarEnd();
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(Calls().Count("showGamePassDialog"), 1);
 }
 
 TEST_F(ManagerTest, AnArrivalOutsideAnAttemptOnlyPlaysItsSound) {
@@ -180,7 +185,7 @@ TEST_F(ManagerTest, AnArrivalOutsideAnAttemptOnlyPlaysItsSound) {
     manager->state = s;
     manager->OnCarEnd();
   }
-  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(Calls().Count("showGamePassDialog"), 0);
   EXPECT_EQ(Sounds("Audio/getPoint"), 2);
 }
 
@@ -199,7 +204,7 @@ TEST_F(ManagerTest, CameraSizeFollowsTheScreenRatio) {
   for (const CameraCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Game::LevelCameraSize(c.width, c.height), c.size);
-    Engine::Screen::SetSize(c.width, c.height);
+    Headless().SetScreenSize(c.width, c.height);
     BuildLevel({});
     EXPECT_EQ(camera->OrthographicSize(), c.size);
     World().DestroyImmediate(manager->GetObject());
@@ -209,7 +214,7 @@ TEST_F(ManagerTest, CameraSizeFollowsTheScreenRatio) {
 }
 
 TEST_F(ManagerTest, WithoutACameraSetTheMainCameraIsUsedAndSized) {
-  Engine::Screen::SetSize(1080, 1920);
+  Headless().SetScreenSize(1080, 1920);
   BuildLevel({{"A", {0, 0, -6}, {0, 0, 6}}});
   manager->gameCamera.Reset();
   camera->SetOrthographicSize(5);

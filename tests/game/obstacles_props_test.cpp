@@ -95,7 +95,7 @@ TEST_F(ObstacleTest, AForkliftClearsAStabThatIsBackAtTheNextLaunch) {
   Draw("Fork", {{0, 0, -6}, {0, 0, -3}, {0, 0, 0}, {0, 0, 2}});
   ASSERT_TRUE(StepUntil([&] { return !stab.GetObject().ActiveSelf(); }));
   ASSERT_TRUE(StepUntil([&] { return Car("Fork").state == CarState::End; }));
-  EXPECT_EQ(shakes, 0);
+  EXPECT_EQ(Calls().Count("shakeCamera"), 0);
   Draw("A", {{-4, 0, -6}, {-4, 0, -4}});
   EXPECT_TRUE(stab.GetObject().ActiveSelf());
   // And the relaunched forklift clears it again on its way.

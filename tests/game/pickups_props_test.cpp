@@ -18,8 +18,9 @@ using Game::Props::PropsSpeedUp;
 class PropsTest : public PropsLevelTest {
 protected:
   int EffectsNamed(std::string_view name) const {
+    const std::vector<PlayedEffect> played = Effects();
     return int(
-        std::count_if(effects.begin(), effects.end(), [&](const PlayedEffect& e) { return e.name == name; }));
+        std::count_if(played.begin(), played.end(), [&](const PlayedEffect& e) { return e.name == name; }));
   }
 };
 
@@ -53,7 +54,7 @@ TEST_F(PropsTest, ACoinAndAKeyCountOncePerAttemptAndComeBackAtTheNextLaunch) {
   EXPECT_EQ(tempCoin, 0);
   EXPECT_EQ(tempKey, 0);
 
-  ASSERT_TRUE(StepUntil([&] { return dialogs == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return Calls().Count("showGamePassDialog") == 1; }));
   // A took both again; B came through the coin's place after it had gone: 2 coins, not 4.
   EXPECT_EQ(tempCoin, 2);
   EXPECT_EQ(tempKey, 1);
@@ -174,7 +175,7 @@ TEST_F(PropsTest, AFlyPadLiftsEveryCarAndNeverHides) {
   // Every lift plays the effect attached to the mount point itself, at its position (a car that
   // comes down while still over the pad is lifted again).
   ASSERT_GE(EffectsNamed("Effect_CarFly"), 1);
-  for (const PlayedEffect& e : effects) {
+  for (const PlayedEffect& e : Effects()) {
     if (e.name != "Effect_CarFly") continue;
     EXPECT_EQ(e.parent, &pad.effectMountPoint->GetTransform());
     EXPECT_TRUE(Near(e.position, pad.effectMountPoint->GetTransform().Position()));

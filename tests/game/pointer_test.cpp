@@ -109,7 +109,7 @@ TEST_F(PointerTest, AReleaseRelaunchesEveryCarThatLeftItsStart) {
   ASSERT_TRUE(StepUntil([&] { return Car("A").state == CarState::End; }));
   Step(40);
   ASSERT_TRUE(Near(Car("A").GetTransform().Position(), Spot("A").GetTransform().Position(), 1e-2f));
-  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(Calls().Count("showGamePassDialog"), 0);
 
   // B's route, released on the ground: A drives again from its start, C stays where it is.
   Draw("B", {{0, 0, -3}, {0, 0, -1}});
@@ -119,8 +119,8 @@ TEST_F(PointerTest, AReleaseRelaunchesEveryCarThatLeftItsStart) {
   EXPECT_EQ(Car("C").state, CarState::Init);
   EXPECT_TRUE(Near(Car("C").GetTransform().Position(), {4, 0.5f, -6}));
   // Every relaunch starts the attempt's pickups again.
-  EXPECT_EQ(coinResets, 2);
-  EXPECT_EQ(keyResets, 2);
+  EXPECT_EQ(Calls().Count("resetTempCoin"), 2);
+  EXPECT_EQ(Calls().Count("resetTempKey"), 2);
 }
 
 TEST_F(PointerTest, TouchingALaunchedCarExtendsItsRouteButNotWhileItDrives) {

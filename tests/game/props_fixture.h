@@ -24,7 +24,7 @@ class PropsLevelTest : public LevelTest {
 protected:
   void SetUp() override {
     LevelTest::SetUp();
-    Game::Seams::Hooks& hooks = Game::Seams::Current();
+    Game::Seams::Hooks& hooks = Calls().Behind();
     hooks.getTempCoin = [this] {
       tempCoin += 2;
       ++coinPickups;

@@ -75,12 +75,13 @@ TEST_F(RoadTest, SpotsPlayTheParkEffectOfTheirColour) {
   BuildLevel({});
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.color));
-    effects.clear();
+    Calls().Clear("playEffect");
     Engine::SceneObject& o = World().CreateObject("Spot");
     o.GetTransform().SetPosition({2, 0, 3});
     auto& spot = o.AddComponent<Game::Road::RoadEndPoint>();
     spot.color = c.color;
     spot.PlayEff();
+    const std::vector<PlayedEffect> effects = Effects();
     if (*c.effect) {
       ASSERT_EQ(effects.size(), 1u);
       EXPECT_EQ(effects[0].name, c.effect);

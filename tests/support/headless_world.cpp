@@ -1,7 +1,7 @@
 #include "tests/support/headless_world.h"
 
-#include <cstdlib>
-#include <system_error>
+#include "platform/render/screen.h"
+#include "tests/support/temp_folder.h"
 
 namespace Engine::Testing {
 
@@ -11,16 +11,15 @@ HeadlessWorld::HeadlessWorld(HeadlessOptions options)
   settings.headless = true;
   world_ = std::make_unique<World>(settings);
   if (options_.makeCurrent) World::SetCurrent(world_.get());
+  Screen::SetSize(options_.screenWidth, options_.screenHeight);
 }
 
 HeadlessWorld::~HeadlessWorld() {
   for (auto it = extensions_.rbegin(); it != extensions_.rend(); ++it) it->extension->OnDetach(*this);
-  world_.reset(); // destroy hooks run while the extensions still exist
-  extensions_.clear();
-  if (!tempFolder_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempFolder_, ec);
-  }
+  world_.reset();                                      // destroy hooks run while the extensions still exist
+  while (!extensions_.empty()) extensions_.pop_back(); // the last attached goes first
+  tempFolder_.reset();
+  Screen::Reset();
 }
 
 void HeadlessWorld::Step(int frames) {
@@ -57,14 +56,15 @@ bool HeadlessWorld::LoadScene(std::string_view name, LoadSceneMode mode) {
 void HeadlessWorld::SetScreenSize(int width, int height) {
   options_.screenWidth = width;
   options_.screenHeight = height;
+  Screen::SetSize(width, height);
 }
 
 const std::filesystem::path& HeadlessWorld::TempFolder() {
-  if (tempFolder_.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parkline-test-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) tempFolder_ = made;
+  if (!tempFolder_) {
+    tempFolder_ = std::make_unique<Engine::Testing::TempFolder>();
+    tempPath_ = tempFolder_->Path();
   }
-  return tempFolder_;
+  return tempPath_;
 }
 
 } // namespace Engine::Testing

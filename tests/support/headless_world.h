@@ -1,8 +1,9 @@
 #pragma once
 // The headless world for tests: an engine World stepped with a fixed frame delta, a captured log,
-// helpers to step frames or seconds or until a condition holds, and code-built scenes. Later
-// modules (input injection, null renderer and audio, preferences, screen size) attach through
-// HeadlessExtension and the settings below, without changes here.
+// a scripted screen size (Engine::Screen answers it while the headless world lives), helpers to
+// step frames or seconds or until a condition holds, and code-built scenes. Module stand-ins
+// attach as HeadlessExtensions: scripted input (headless_input.h), folders and preferences
+// (headless_storage.h), scene files (headless_scene_files.h).
 
 #include "platform/core/log.h"
 #include "platform/scene/world.h"
@@ -19,6 +20,7 @@
 namespace Engine::Testing {
 
 class HeadlessWorld;
+class TempFolder;
 
 // A module's test stand-in (fake input, null renderer, ...). Attached with HeadlessWorld::Use<T>().
 class HeadlessExtension {
@@ -28,7 +30,9 @@ public:
   virtual void OnAttach(HeadlessWorld&) {}
   // Before every stepped frame (feed scripted input for that frame).
   virtual void OnBeforeFrame(HeadlessWorld&) {}
-  // When the headless world goes, before its World is destroyed.
+  // When the headless world goes, before its World is destroyed. What must outlive the World (a
+  // preferences store the World's objects write on their way out) is let go in the destructor,
+  // which runs after the World is gone and before the temporary folder is removed.
   virtual void OnDetach(HeadlessWorld&) {}
 };
 
@@ -38,7 +42,7 @@ struct HeadlessOptions {
   bool captureLog = true;
   // Makes the World the current one (World::Current()) while the headless world lives.
   bool makeCurrent = true;
-  // The scripted screen, for modules that ask for a screen size.
+  // The scripted screen: Engine::Screen's size from the start, back to its default at the end.
   int screenWidth = 1080;
   int screenHeight = 1920;
 };
@@ -72,7 +76,7 @@ public:
   // Blocking load (takes effect at once between frames); false for an unknown scene.
   bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
 
-  // Scripted screen size (read by device/render stand-ins).
+  // Resizes the scripted screen (Engine::Screen and its listeners hear of it).
   void SetScreenSize(int width, int height);
   int ScreenWidth() const { return options_.screenWidth; }
   int ScreenHeight() const { return options_.screenHeight; }
@@ -81,13 +85,14 @@ public:
   // persistent data).
   const std::filesystem::path& TempFolder();
 
-  // Attaches (once) and returns the extension of type T.
+  // Attaches (once) and returns the extension of type T. An extension that uses another in its
+  // OnAttach is listed after it: it sees the frames after it, detaches and goes before it.
   template <class T, class... Args> T& Use(Args&&... args) {
     if (T* existing = Find<T>()) return *existing;
     auto ext = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *ext;
-    extensions_.push_back({std::type_index(typeid(T)), std::move(ext)});
     ref.OnAttach(*this);
+    extensions_.push_back({std::type_index(typeid(T)), std::move(ext)});
     return ref;
   }
   template <class T> T* Find() const {
@@ -106,7 +111,8 @@ private:
   std::unique_ptr<LogCapture> log_;
   std::unique_ptr<World> world_;
   std::vector<Entry> extensions_;
-  std::filesystem::path tempFolder_;
+  std::unique_ptr<Engine::Testing::TempFolder> tempFolder_;
+  std::filesystem::path tempPath_;
 };
 
 } // namespace Engine::Testing

@@ -16,8 +16,6 @@
 #include "platform/shapes/primitive_mesh.h"
 #include "platform/storage/storage.h"
 
-#include <boost/json.hpp>
-
 namespace LevelCheck {
 
 namespace {
@@ -35,46 +33,6 @@ const char* OutcomeName(Outcome outcome) {
   case Outcome::NoLevel: return "no-level";
   }
   return "?";
-}
-
-std::optional<std::vector<Route>> ReadSolution(const std::filesystem::path& file, std::string* why) {
-  const auto text = Engine::Assets::ReadFile(file);
-  if (!text) {
-    *why = "cannot read " + file.string();
-    return std::nullopt;
-  }
-  boost::system::error_code ec;
-  const boost::json::value doc = boost::json::parse(*text, ec);
-  const boost::json::array* list = nullptr;
-  if (!ec && doc.is_object())
-    if (auto it = doc.as_object().find("routes"); it != doc.as_object().end()) list = it->value().if_array();
-  if (!list) {
-    *why = file.string() + ": no \"routes\" array";
-    return std::nullopt;
-  }
-  std::vector<Route> routes;
-  for (const auto& r : *list) {
-    const auto* o = r.if_object();
-    const auto* car = o && o->contains("car") ? o->at("car").if_string() : nullptr;
-    const auto* points = o && o->contains("points") ? o->at("points").if_array() : nullptr;
-    if (!car || !points) {
-      *why = file.string() + ": a route needs \"car\" and \"points\"";
-      return std::nullopt;
-    }
-    Route route{std::string(*car), {}};
-    for (const auto& p : *points) {
-      const auto* xyz = p.if_array();
-      if (!xyz || xyz->size() != 3 || !(*xyz)[0].is_number() || !(*xyz)[1].is_number() ||
-          !(*xyz)[2].is_number()) {
-        *why = file.string() + ": a point is not [x, y, z]";
-        return std::nullopt;
-      }
-      route.points.push_back({float((*xyz)[0].to_number<double>()), float((*xyz)[1].to_number<double>()),
-                              float((*xyz)[2].to_number<double>())});
-    }
-    routes.push_back(std::move(route));
-  }
-  return routes;
 }
 
 struct LevelPlay::State {

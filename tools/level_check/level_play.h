@@ -3,23 +3,16 @@
 // press on the car, one frame on each point of the drag, a release; then the cars drive until the
 // level is won, a car crashed, or time runs out.
 
-#include "platform/core/math.h"
+#include "game/solution/solution.h"
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace LevelCheck {
 
-struct Route {
-  std::string car;
-  std::vector<Engine::Vector3> points;
-};
-
-// The routes of a stored solution file; nullopt with the reason for a missing or malformed one.
-std::optional<std::vector<Route>> ReadSolution(const std::filesystem::path& file, std::string* why);
+using Game::Route;
 
 enum class Outcome { Won, Crashed, Unfinished, NoLevel };
 const char* OutcomeName(Outcome outcome);

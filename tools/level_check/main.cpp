@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   for (int level = first; level <= last; ++level) {
     const std::string scene = "Level_" + std::to_string(level);
     std::string why;
-    const auto routes = LevelCheck::ReadSolution(assets / "Solutions" / (scene + ".json"), &why);
+    const auto routes = Game::ReadSolution(assets / "Solutions" / (scene + ".json"), &why);
     LevelCheck::Outcome solved = LevelCheck::Outcome::NoLevel;
     LevelCheck::Outcome slow = LevelCheck::Outcome::NoLevel;
     std::string crashed;

@@ -150,7 +150,7 @@ class ProjectTablesTest : public LocalizationFixture {
 protected:
   void SetUp() override {
     LocalizationFixture::SetUp();
-    Engine::Storage::SetAssetsRoot(std::string(PARKLINE_SOURCE_DIR) + "/assets");
+    Storage().SetAssetsRoot(Engine::Testing::ProjectAssets());
   }
 };
 

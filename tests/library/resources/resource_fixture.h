@@ -1,7 +1,8 @@
 #pragma once
-// A headless World with its own asset root, streaming-assets folder and persistent data folder
-// (so its own download folder), all in a temporary folder; helpers to write built-in files,
-// download files and archives. Shared by the resource and localisation suites.
+// A headless World with the headless storage's own asset root, streaming-assets folder and
+// persistent data folder (so its own download folder), all in its temporary folder; helpers to
+// write built-in files, download files and archives. Shared by the resource and localisation
+// suites.
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/text_asset.h"
 #include "platform/storage/files.h"
-#include "platform/storage/storage.h"
+#include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
 
 namespace ResourcesTest {
@@ -43,24 +44,23 @@ class ResourceFixture : public ::testing::Test {
 protected:
   void SetUp() override {
     headless_ = std::make_unique<Engine::Testing::HeadlessWorld>();
-    root_ = headless_->TempFolder();
-    assets_ = (root_ / "assets").string();
-    data_ = (root_ / "data").string();
+    auto& storage =
+        headless_
+            ->Use<Engine::Testing::HeadlessStorage>(); // the streaming folder and key records follow the root
+    root_ = storage.TempFolder();
+    assets_ = storage.AssetsRoot().string();
+    data_ = storage.PersistentFolder().string();
     std::filesystem::create_directories(assets_ + "/StreamingAssets");
-    Engine::Storage::SetAssetsRoot(assets_); // the streaming folder and key records follow it
-    Engine::Storage::SetStreamingAssetsPath(assets_ + "/StreamingAssets");
-    Engine::Storage::SetPersistentDataPath(data_);
+    storage.SetStreamingAssetsPath(assets_ + "/StreamingAssets");
   }
   void TearDown() override {
-    headless_.reset(); // destroys the manager with its World
+    headless_.reset(); // destroys the manager with its World, then puts the folders back
     Engine::Assets::ClearCache();
-    Engine::Storage::SetAssetsRoot("assets");
-    Engine::Storage::SetStreamingAssetsPath("");
-    Engine::Storage::SetPersistentDataPath("");
   }
 
   Engine::World& World() { return headless_->GetWorld(); }
   Engine::LogCapture& Log() { return headless_->Log(); }
+  Engine::Testing::HeadlessStorage& Storage() { return *headless_->Find<Engine::Testing::HeadlessStorage>(); }
   void Step(int frames = 1) { headless_->Step(frames); }
   VelPlugin::Update::ResManager& Manager() { return *VelPlugin::Update::ResManager::Ins(); }
 

@@ -68,7 +68,7 @@ TEST_F(ResourceKeysTest, NamesThatAreNoPlainResourceAreRefused) {
 
 // The project's own records: usable by both ciphers.
 TEST_F(ResourceKeysTest, ProjectRecordsFitTheirCiphers) {
-  Engine::Storage::SetAssetsRoot(std::string(PARKLINE_SOURCE_DIR) + "/assets");
+  Storage().SetAssetsRoot(Engine::Testing::ProjectAssets());
   auto printable = [](const std::string& text) {
     for (unsigned char c : text)
       if (c < 0x21 || c > 0x7E) return false;

@@ -4,7 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "tests/library/security/test_keys.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ TEST(AESUtil, DefaultFormsUseTheAesKeyRecord) {
 }
 
 TEST(AESFileUtil, FilesHoldBase64TextAndReadBack) {
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   Engine::LogCapture log;
   const std::string path = temp / "data.aes";
   AESFileUtil::WriteAllText(path, "25", kAesKey, kAesIv);

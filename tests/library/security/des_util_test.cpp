@@ -4,7 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "tests/library/security/test_keys.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST(DESUtil, DefaultFormsUseTheDesKeyRecord) {
 }
 
 TEST(DESFileUtil, TextFilesHoldBase64AndByteFilesRawCipherText) {
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   Engine::LogCapture log;
   SecurityTest::TestKeys keys;
   const std::string path = temp / "config";

@@ -7,7 +7,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
 #include "tests/library/security/test_keys.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cmath>
 #include <limits>
@@ -37,7 +37,7 @@ protected:
     StoreRaw(key, AESUtil::Encrypt(text, kAesKey, kAesIv));
   }
 
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   SecurityTest::TestKeys keys;
   Engine::LogCapture log;
   std::unique_ptr<Engine::Preferences> store;

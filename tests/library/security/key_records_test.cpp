@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/storage.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 
@@ -32,7 +32,7 @@ protected:
     ASSERT_TRUE(Files::WriteAllText(temp / ("Security/" + name + ".json"), json));
   }
 
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   Engine::LogCapture log;
 };
 
@@ -125,7 +125,7 @@ TEST(KeyRecordLoader, AnInstalledLoaderReplacesTheDefaultUntilCleared) {
   EXPECT_THROW(AESKey::DefaultKey(), SecurityException) << "a failing loader surfaces as the library's error";
 
   SetKeyRecordLoader({});
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   Engine::Storage::SetAssetsRoot(temp.Path());
   ASSERT_TRUE(Files::CreateDirectory(temp / "Security"));
   ASSERT_TRUE(Files::WriteAllText(temp / "Security/AESKey.json", R"({"key": "file-key", "iv": "file-iv"})"));

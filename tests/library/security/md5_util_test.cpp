@@ -1,7 +1,7 @@
 #include "library/security/md5_util.h"
 
 #include "platform/storage/files.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(MD5Util, KnownDigestsInLowercaseHex) {
 }
 
 TEST(MD5Util, FileDigestMatchesTheDigestOfItsContents) {
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   std::string big(100000, 'x'); // more than one read
   for (std::string_view content : {std::string_view(), std::string_view("abc"), std::string_view(big)}) {
     ASSERT_TRUE(Engine::Files::WriteAllText(temp / "f", content));

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/preferences.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -96,7 +96,7 @@ private:
 class CrashSafety : public ::testing::TestWithParam<int> {};
 
 TEST_P(CrashSafety, KilledWriterLeavesOldOrNewValues) {
-  StorageTest::TempFolder folder;
+  Engine::Testing::TempFolder folder;
   Writer writer(folder.Path());
   ASSERT_GT(writer.NextRound(), 0);
   const auto start = std::chrono::steady_clock::now();
@@ -123,7 +123,7 @@ TEST_P(CrashSafety, KilledWriterLeavesOldOrNewValues) {
 INSTANTIATE_TEST_SUITE_P(KillPoints, CrashSafety, ::testing::Range(0, 16));
 
 TEST(CrashSafetyReader, AReaderBesideTheWriterOnlySeesWholeSaves) {
-  StorageTest::TempFolder folder;
+  Engine::Testing::TempFolder folder;
   Writer writer(folder.Path());
   int reported = writer.NextRound();
   ASSERT_GT(reported, 0);

@@ -1,7 +1,7 @@
 #include "platform/storage/files.h"
 
 #include "platform/core/log.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace Files = Engine::Files;
 
 class FilesTest : public ::testing::Test {
 protected:
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   LogCapture log;
 };
 

@@ -3,7 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
 #include "platform/storage/storage.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdio>
 #include <memory>
@@ -26,7 +26,7 @@ protected:
   std::string MainPath() const { return temp / "prefs.json"; }
   std::string BackupPath() const { return temp / "prefs.json.bak"; }
 
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   LogCapture log;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/storage/storage.h"
 
 #include "platform/core/log.h"
-#include "tests/platform/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <optional>
@@ -70,7 +70,7 @@ protected:
       ::unsetenv(name);
   }
 
-  StorageTest::TempFolder temp;
+  Engine::Testing::TempFolder temp;
   LogCapture log;
 
 private:

@@ -1,20 +1,21 @@
 #pragma once
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
+// A fresh folder under the system temp folder, removed with everything in it when this goes.
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
-#include <gtest/gtest.h>
-
-namespace StorageTest {
+namespace Engine::Testing {
 
 class TempFolder {
 public:
+  // Throws when no folder can be made (the test then fails with the reason).
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "parkline-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern;
   }
   ~TempFolder() {
@@ -31,4 +32,4 @@ private:
   std::string path_;
 };
 
-} // namespace StorageTest
+} // namespace Engine::Testing

@@ -17,6 +17,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/world.h"
+#include "tests/support/headless_seams.h"
 
 #include <climits>
 #include <functional>
@@ -43,7 +44,7 @@ protected:
     ClientFixture::SetUp();
     VelPlugin::Security::SetKeyRecordLoader(TestKeys);
     Game::InstallClientModules();
-    Game::Seams::Install(Game::GameHooks()); // level play reaches the store
+    headless_->Use<Engine::Testing::HeadlessSeams>(Game::GameHooks()); // level play reaches the store
   }
 
   void TearDown() override {
@@ -54,7 +55,6 @@ protected:
     VelPlugin::Security::SetKeyRecordLoader(nullptr);
     GameModule::Hooks() = {};
     GameModule::IsNoADS = false;
-    Game::Seams::Reset();
   }
 
   // Starts the client (init answered) and counts the refresh events from then on.
@@ -177,8 +177,7 @@ TEST_F(GameModuleTest, SavedValuesAreEncipheredAndReadBackFromTheSavedFile) {
   EXPECT_NE(prefs_->Get(Hashed("variableSkinPath")), "Skin4");
 
   // A new store object on the saved file reads them all back.
-  prefs_ = std::make_unique<Engine::Preferences>(data_);
-  EncryptedPrefs::SetStore(prefs_.get());
+  Storage().ReopenPrefs();
   EXPECT_EQ(store.Coin(), 1234);
   EXPECT_EQ(store.Key(), 2);
   EXPECT_EQ(store.Level(), 17);

@@ -8,11 +8,8 @@
 #include "client/native/fake_native_host.h"
 #include "client/native/native_module.h"
 #include "game/progress/game_module.h"
-#include "library/security/encrypted_prefs.h"
 #include "library/security/key_records.h"
-#include "platform/storage/preferences.h"
-
-#include <unistd.h>
+#include "tests/support/headless_encrypted_prefs.h"
 
 namespace {
 
@@ -26,7 +23,7 @@ protected:
   void SetUp() override {
     PropsLevelTest::SetUp();
     // The pickups go to the store, not to the fixture's counters.
-    Game::Seams::Hooks& hooks = Game::Seams::Current();
+    Game::Seams::Hooks& hooks = Calls().Behind();
     const Game::Seams::Hooks game = Game::GameHooks();
     hooks.getTempCoin = game.getTempCoin;
     hooks.getTempKey = game.getTempKey;
@@ -34,7 +31,6 @@ protected:
     hooks.resetTempKey = game.resetTempKey;
     // What the level-complete dialog does with the store when it opens.
     hooks.showGamePassDialog = [this] {
-      ++dialogs;
       GameModule& s = *store;
       coinsAtWin = s.coinGetLastGame;
       s.EnterNextLevel();
@@ -44,12 +40,7 @@ protected:
       s.ResetTempKey();
     };
 
-    static int run = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("parkline_progress_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    std::filesystem::create_directories(folder_);
-    prefs_ = std::make_unique<Engine::Preferences>(folder_.string());
-    VelPlugin::Security::EncryptedPrefs::SetStore(prefs_.get());
+    Headless().Use<Engine::Testing::HeadlessEncryptedPrefs>();
     VelPlugin::Security::SetKeyRecordLoader([](std::string_view) {
       return VelPlugin::Security::KeyRecord{"progress-level-k", "progress-levelIV"};
     });
@@ -74,20 +65,14 @@ protected:
     PropsLevelTest::TearDown(); // the client goes with the World
     GameClient::NativeModule::InstallHost(nullptr);
     GameClient::NativeModule::ResetRunState();
-    VelPlugin::Security::EncryptedPrefs::SetStore(nullptr);
     VelPlugin::Security::SetKeyRecordLoader(nullptr);
-    prefs_.reset();
     GameClient::Client::SetGameModuleFactory(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
 
   GameModule* store = nullptr;
   int coinsAtWin = -1;
 
 private:
-  std::filesystem::path folder_;
-  std::unique_ptr<Engine::Preferences> prefs_;
   std::shared_ptr<GameClient::FakeNativeHost> host_;
 };
 
@@ -112,7 +97,7 @@ TEST_F(ProgressLevelTest, OnlyTheWinningAttemptsCoinIsCredited) {
   Draw("B", {{2.8f, 0, 0}, {2.4f, 0, 0}}); // relaunches A: the pickup counts from 0 again
   ASSERT_TRUE(StepUntil([&] { return manager->state == Game::GameState::End; }));
   EXPECT_EQ(store->coinGetLastGame, 2);
-  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(Calls().Count("showGamePassDialog"), 0);
   EXPECT_EQ(store->Coin(), 50);
 
   // The press after the crash resets the level; a winning attempt through the coin is credited.
@@ -120,7 +105,7 @@ TEST_F(ProgressLevelTest, OnlyTheWinningAttemptsCoinIsCredited) {
   Release();
   Draw("A", {{-3, 0, 0}, {-2, 0, 0}, {-2, 0, 2}, {-2, 0, 4}, {-2, 0, 6}, {-3, 0, 8}, {-4, 0, 8}});
   Draw("B", {{4, 0, 2}, {4, 0, 4}, {4, 0, 6}, {4, 0, 8}});
-  ASSERT_TRUE(StepUntil([&] { return dialogs == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return Calls().Count("showGamePassDialog") == 1; }));
   EXPECT_EQ(coinsAtWin, 2);
   EXPECT_EQ(store->Coin(), 52);
   EXPECT_EQ(store->Level(), 2);
