@@ -22,6 +22,7 @@
 #include "platform/assets/assets.h"
 #include "platform/net/fake_http.h"
 #include "platform/storage/preferences.h"
+#include "platform/storage/storage.h"
 #include "tests/support/headless_encrypted_prefs.h"
 #include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
@@ -84,6 +85,12 @@ protected:
     GameClient::NativeModule::ShowQRCode = nullptr;
     GameClient::NotificationTime::NowMillis = nullptr;
     GameClient::SetGameCenterLink(nullptr);
+  }
+
+  // Points the asset root elsewhere for one test (the harness puts it back on teardown).
+  static void UseAssets(const std::string& root) {
+    Engine::Assets::ClearCache();
+    Engine::Storage::SetAssetsRoot(root);
   }
 
   Engine::World& World() { return headless_->GetWorld(); }

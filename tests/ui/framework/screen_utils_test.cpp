@@ -137,7 +137,7 @@ TEST_F(ScreenUtilsTest, AtlasLookup) {
 }
 
 TEST_F(ScreenUtilsTest, SharedUiAtlasHoldsTheSpritesTheScreensName) {
-  Engine::Storage::SetAssetsRoot(Engine::Testing::HeadlessSceneFiles::ProjectAssets()); // restored by the fixture
+  Engine::Storage::SetAssetsRoot(Engine::Testing::ProjectAssets().string()); // restored by the fixture
   auto atlas = VelPlugin::Update::UResources::Load<Atlas>("UI");
   ASSERT_TRUE(atlas);
   std::vector<std::string> names{"Icon_Main_13", "Icon_Coin", "Icon_Key"};

@@ -342,7 +342,7 @@ TEST_F(StackTest, ModLoadsByPathAndAMissingPathChangesNothing) {
 }
 
 TEST_F(StackTest, DimmersBlockTouches) {
-  Engine::Storage::SetAssetsRoot(Engine::Testing::HeadlessSceneFiles::ProjectAssets()); // restored by the fixture
+  Engine::Storage::SetAssetsRoot(Engine::Testing::ProjectAssets().string()); // restored by the fixture
   SceneObject& o = W().CreateObject("Menu");
   o.AddComponent<Engine::UI::Canvas>();
   o.AddComponent<Engine::UI::GraphicRaycaster>();
