@@ -1,6 +1,7 @@
 // Cost of a frame of the engine core: 10,000 objects each with one per-frame component, reported
 // as nanoseconds per component per frame and heap allocations per frame once warm (the program
 // counts every allocation by replacing the global operator new).
+#include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "tests/support/allocation_counter.h"
 
@@ -84,6 +85,34 @@ void BM_FrameMovingTransforms(benchmark::State& state) {
   MeasureFrames(state, world, count);
 }
 BENCHMARK(BM_FrameMovingTransforms)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Loading a scene of many root objects (each with a component that wakes and starts) and loading an
+// empty one over it, which destroys them all: both ways stay linear in the number of objects.
+struct Marker : Component {
+  int woke = 0;
+  void OnWake() override { ++woke; }
+  void OnStart() override { ++woke; }
+};
+
+void BM_LoadAndUnloadScene(benchmark::State& state) {
+  const int count = int(state.range(0));
+  World world;
+  World::SetCurrent(&world);
+  world.Scenes().RegisterScene("Big", [count](SceneBuilder& b) {
+    for (int i = 0; i < count; ++i) b.CreateObject("o").AddComponent<Marker>();
+  });
+  world.Scenes().RegisterScene("Empty", [](SceneBuilder&) {});
+  for (auto _ : state) {
+    world.Scenes().LoadScene("Big");
+    world.Step(1.0f / 60.0f);
+    world.Scenes().LoadScene("Empty");
+    world.Step(1.0f / 60.0f);
+  }
+  state.counters["ns_per_object"] = benchmark::Counter(
+      double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  World::SetCurrent(nullptr);
+}
+BENCHMARK(BM_LoadAndUnloadScene)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

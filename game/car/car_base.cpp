@@ -14,6 +14,7 @@
 #include "platform/tween/tween_manager.h"
 
 #include <string>
+#include <unordered_set>
 
 namespace Game::Car {
 
@@ -25,6 +26,13 @@ constexpr int FirstModel = 1;
 constexpr int LastModel = 12;
 // Flight time at a speed that cannot give one.
 constexpr float FallbackFlightTime = 0.4f;
+
+// Model paths that were asked for and not found in this World: every car of a level asks for
+// one, so a missing model (or all of them) is logged once per path, not once per car.
+struct MissingModels {
+  explicit MissingModels(Engine::World&) {}
+  std::unordered_set<std::string> paths;
+};
 } // namespace
 
 void CarBase::Raise(const Engine::Signal<>& callbacks) {
@@ -45,6 +53,7 @@ void CarBase::OnWake() {
   }
 
   wayPoints.clear();
+  wayPoints.reserve(Road::RoadBase::ReservedPoints);
   rig = Engine::Ref<Engine::Rigidbody>(GetComponent<Engine::Rigidbody>());
   boxCollider = Engine::Ref<Engine::BoxCollider>(GetComponent<Engine::BoxCollider>());
   initPos = GetTransform().Position();
@@ -68,6 +77,8 @@ void CarBase::OnWake() {
   if (auto model = VelPlugin::Update::UResources::Load<Engine::ObjectTemplate>(path)) {
     Engine::Transform* parent = ModelBase ? ModelBase.Get() : &GetTransform();
     carModel = Engine::Ref<Engine::SceneObject>(Engine::Instantiate(*model, parent));
+  } else if (GetWorld().Service<MissingModels>().paths.insert(path).second) {
+    Engine::Log::Error("Car model \"" + path + "\" was not found; cars that use it have no model");
   }
 }
 
@@ -143,7 +154,7 @@ void CarBase::Launch(CarState whenDriven) {
   if (wayPoints.size() >= 2) Turn(wayPoints[1], 0.5f);
 
   Engine::PathOptions options;
-  options.resolution = 10;
+  options.resolution = PathResolution;
   options.lookAt = Engine::LookAxes::None;
   options.rigidBody = true;
   tweenCoreMove = Engine::Tween::Path(GetTransform(), wayPoints, velocity, options)

@@ -26,6 +26,9 @@ namespace Game::Car {
 
 class CarBase : public Engine::Component {
 public:
+  // Pieces per section of the path a launch drives.
+  static constexpr int PathResolution = 10;
+
   // ---- scene-set ----
   // The visible body, a child of the car: shakes while idle, rises when flying.
   Engine::Ref<Engine::Transform> body;

@@ -9,6 +9,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
+#include "platform/tween/tween_manager.h"
 
 #include <algorithm>
 
@@ -17,8 +18,8 @@ namespace Game {
 PARKLINE_REGISTER_COMPONENT(GameManager, "GameManager", Engine::Component) {
   type.Property(
       "gameCamera", [](const GameManager& m) { return Engine::Reflection::ObjectOf(m.gameCamera); },
-      [](GameManager& m, Engine::Variant v) {
-        m.gameCamera = Engine::Reflection::ComponentFrom<Engine::Camera>(v);
+      [](GameManager& m, const Engine::Variant& v, std::string* error) {
+        return Engine::Reflection::ComponentFrom(v, "Camera", m.gameCamera, error);
       });
 }
 
@@ -74,6 +75,10 @@ void GameManager::AddCar(Car::CarBase& car) {
   car.OnCarEnd.Add(this, [this] { OnCarEnd(); });
   car.state = Car::CarState::Init;
   car.Shark();
+  // Each car drives one path at a time, but a relaunch starts the next before the last one is
+  // swept: two path tables per car, each as long as a road makes room for.
+  Engine::TweenManager::Of(GetWorld())
+      .ReservePaths(2 * int(carBases.size()), Road::RoadBase::ReservedPoints, Car::CarBase::PathResolution);
 }
 
 void GameManager::AddProps(Seams::LevelProps& props) { propsBases.emplace_back(&props); }

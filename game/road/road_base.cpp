@@ -8,16 +8,11 @@ namespace Game::Road {
 PARKLINE_REGISTER_COMPONENT(RoadBase, "RoadBase", Engine::Component) {
   type.Property(
       "lineRenderer", [](const RoadBase& r) { return Engine::Reflection::ObjectOf(r.lineRenderer); },
-      [](RoadBase& r, Engine::Variant v) {
-        r.lineRenderer = Engine::Reflection::ComponentFrom<Engine::LineRenderer>(v);
+      [](RoadBase& r, const Engine::Variant& v, std::string* error) {
+        return Engine::Reflection::ComponentFrom(v, "LineRenderer", r.lineRenderer, error);
       });
   type.Property("LinePointsCount", &RoadBase::LinePointsCount, nullptr);
 }
-
-namespace {
-// Routes rarely grow past this; reserving it keeps drawing free of reallocations.
-constexpr std::size_t ReservedPoints = 256;
-} // namespace
 
 void RoadBase::OnWake() {
   linePoints = std::make_shared<Engine::LineRenderer::PointList>();

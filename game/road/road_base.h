@@ -16,6 +16,10 @@ namespace Game::Road {
 
 class RoadBase : public Engine::Component {
 public:
+  // Routes rarely grow past this many points; room for them is made up front, so drawing and
+  // launching stay free of reallocations.
+  static constexpr int ReservedPoints = 256;
+
   // The line renderer on the road object (scene-set; the road's own one when left empty).
   Engine::Ref<Engine::LineRenderer> lineRenderer;
   // The route, shared with the line renderer.

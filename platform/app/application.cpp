@@ -1,5 +1,6 @@
 #include "platform/app/application.h"
 
+#include "platform/app/display_loss.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/mixer_audio_backend.h"
 #include "platform/audio/null_audio_backend.h"
@@ -56,6 +57,7 @@ struct Application::Backends {
 Application::Application(AppSettings settings) : settings_(std::move(settings)) {}
 
 Application::~Application() {
+  if (Started()) Detail::UninstallDisplayLossHandlers();
   if (Started() && !finished_) Finish();
   if (backends_) {
     backends_->render.reset();
@@ -107,6 +109,15 @@ bool Application::Start() {
   }
   if (!backends_->audio) backends_->audio = std::make_shared<NullAudioBackend>();
   Audio::SetBackend(backends_->audio);
+  // Headless there is no display; the handlers are set all the same, so the path is one.
+  Detail::DisplayLossHandlers handlers;
+  handlers.context = this;
+  handlers.windowLost = [](void* app) { static_cast<Application*>(app)->WindowLost(); };
+  handlers.connectionLost = [](void* app) {
+    auto* self = static_cast<Application*>(app);
+    if (self->Started() && !self->finished_) self->Finish();
+  };
+  Detail::InstallDisplayLossHandlers(handlers);
   lastCounter_ = SDL_GetPerformanceCounter();
   ResetStats();
   return true;

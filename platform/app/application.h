@@ -10,6 +10,8 @@
 // Window events: losing focus pauses the app (World::SendAppPause(true)), regaining it resumes;
 // closing the window, World::Quit or RequestQuit ends the loop after the frame, sends the quit
 // notice and saves the preferences. A resized window updates Engine::Screen, so cameras follow.
+// A window destroyed from outside ends the loop the same way (WindowLost); a display connection
+// that is cut gets the quit notice and the save at once, then the process exits with 0.
 // Main thread only; one Application at a time.
 
 #include "platform/input/input_injector.h"
@@ -80,6 +82,9 @@ public:
   void FocusChanged(bool focused);
   void Resized(int pixelWidth, int pixelHeight);
   void RequestQuit() { quitRequested_ = true; }
+  // The window went away without a close (the display refused a request on it): the loop ends
+  // after this frame as after a close.
+  void WindowLost() { RequestQuit(); }
   bool Quitting() const;
 
   // Frames and timing since Start (or since the last ResetStats).

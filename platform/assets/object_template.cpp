@@ -1,10 +1,14 @@
 #include "platform/assets/object_template.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <boost/json/serialize.hpp>
+
 #include "platform/assets/assets.h"
+#include "platform/core/log.h"
 #include "platform/reflection/json.h"
 #include "platform/scene/layers.h"
 
@@ -147,9 +151,21 @@ private:
     float f[3] = {};
     if (!a || a->size() != 3 || !Number((*a)[0], f[0]) || !Number((*a)[1], f[1]) || !Number((*a)[2], f[2]))
       return Fail(where, "must be an array of three numbers");
+    // A value past the float range, or so large that nothing placed there moves or collides
+    // sensibly, is logged and the placement keeps its default; the rest of the file loads.
+    for (int i = 0; i < 3; ++i) {
+      const double given = (*a)[std::size_t(i)].to_number<double>();
+      if (!std::isfinite(f[i]) || std::fabs(given) > MaxPlacement) {
+        Log::Error("Assets: " + (parsing.empty() ? std::string() : parsing.back()) + ": " + where + ": " +
+                   boost::json::serialize((*a)[std::size_t(i)]) +
+                   " is not a usable number (beyond ±1e9); left at its default");
+        return true;
+      }
+    }
     out = Vector3(f[0], f[1], f[2]);
     return true;
   }
+  static constexpr double MaxPlacement = 1e9;
 
   bool Id(const boost::json::value& v, const std::string& where, std::int64_t& out) {
     const auto* i = v.if_int64();

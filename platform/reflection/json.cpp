@@ -1,6 +1,7 @@
 #include "platform/reflection/json.h"
 
 #include <boost/json/parse_options.hpp>
+#include <boost/json/serialize.hpp>
 #include <boost/json/stream_parser.hpp>
 
 #include "platform/core/log.h"
@@ -58,6 +59,10 @@ std::optional<Variant> FromJson(const boost::json::value& json, std::string* err
       if (!v && error)
         *error = "reference {\"ref\": " + std::to_string(*id) + "} names no object or component";
       return v;
+    }
+    if (o.size() == 1 && o.contains("ref")) {
+      if (error) *error = "reference " + boost::json::serialize(o) + " must name a local id (a whole number)";
+      return std::nullopt;
     }
     if (const auto* path = AssetPath(o)) return Variant(AssetValue{std::string(*path), nullptr, nullptr});
     VariantMap map;

@@ -4,8 +4,11 @@
 // the component itself, and reads back as the object.
 
 #include "platform/reflection/variant.h"
+
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
+#include <string>
+#include <string_view>
 
 namespace Engine::Reflection {
 
@@ -16,6 +19,38 @@ template <class T> Engine::Ref<T> ComponentFrom(const Engine::Variant& v) {
   if (const Engine::Ref<Engine::Component>* component = v.GetComponent())
     return Engine::Ref<T>(dynamic_cast<T*>(component->Get()));
   return {};
+}
+
+// The same for a property setter that reports: null sets none; an object without a T, a component
+// of another kind or a value that is no reference is refused with the reason (typeName names T).
+template <class T>
+bool ComponentFrom(const Engine::Variant& v, std::string_view typeName, Engine::Ref<T>& out,
+                   std::string* error) {
+  auto refuse = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (v.IsNull()) {
+    out = {};
+    return true;
+  }
+  if (const Engine::Ref<Engine::SceneObject>* object = v.GetObject()) {
+    Engine::SceneObject* o = object->Get();
+    T* found = o ? o->GetComponent<T>() : nullptr;
+    if (o && !found) return refuse("the object \"" + o->Name() + "\" has no " + std::string(typeName));
+    out = Engine::Ref<T>(found);
+    return true;
+  }
+  if (const Engine::Ref<Engine::Component>* component = v.GetComponent()) {
+    Engine::Component* c = component->Get();
+    T* found = c ? dynamic_cast<T*>(c) : nullptr;
+    if (c && !found)
+      return refuse("the reference names a component that is not a " + std::string(typeName) + " (on \"" +
+                    c->GetObject().Name() + "\")");
+    out = Engine::Ref<T>(found);
+    return true;
+  }
+  return refuse("must be a reference to an object or a " + std::string(typeName));
 }
 
 // The object of the component, as data reads it back.

@@ -154,7 +154,8 @@ public:
   }
 
   // getter: a const member function or a callable (const T&) -> V; setter: a member function
-  // or a callable (T&, V) (its result is ignored). Either may be nullptr.
+  // or a callable (T&, V) (its result is ignored), or a callable (T&, const Variant&,
+  // std::string* error) -> bool that refuses a value with a reason. Either may be nullptr.
   template <class G, class S> TypeBuilder& Property(std::string_view name, G getter, S setter) {
     PropertyInfo prop;
     prop.name_ = std::string(name);
@@ -165,7 +166,13 @@ public:
         return Variant::From<V>(std::invoke(getter, *static_cast<const T*>(owner)));
       };
     }
-    if constexpr (!std::is_null_pointer_v<S>) {
+    if constexpr (std::is_invocable_r_v<bool, S, T&, const Variant&, std::string*>) {
+      // A setter that converts by itself and says why a value does not fit.
+      if (!prop.type_) prop.type_ = &TypeOf<Variant>();
+      prop.setter_ = [setter](void* owner, const Variant& v, std::string* error) -> bool {
+        return std::invoke(setter, *static_cast<T*>(owner), v, error);
+      };
+    } else if constexpr (!std::is_null_pointer_v<S>) {
       using V = typename SetterArg<S>::type;
       if (!prop.type_) prop.type_ = &TypeOf<V>();
       prop.setter_ = [setter](void* owner, const Variant& v, std::string* error) -> bool {

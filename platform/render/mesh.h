@@ -9,6 +9,7 @@
 // std::shared_ptr. Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/render/render_id.h"
 
 #include <cstdint>
 #include <span>
@@ -63,6 +64,8 @@ public:
 
   // Changes with every change of the data.
   std::uint64_t Version() const { return version_; }
+  // Unique for the process, never reused (a copy gets its own): what GPU caches key on.
+  std::uint64_t Id() const { return id_.Value(); }
 
   // One input of CombineMeshes: a mesh (one of its sub-meshes) placed by a matrix.
   struct CombineInstance {
@@ -87,6 +90,7 @@ private:
   std::vector<std::vector<std::uint32_t>> subMeshes_ = std::vector<std::vector<std::uint32_t>>(1);
   Bounds bounds_;
   std::uint64_t version_ = 1;
+  RenderId id_;
 };
 
 } // namespace Engine

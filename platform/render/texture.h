@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include "platform/core/math.h"
+#include "platform/render/render_id.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,8 @@ public:
 
   // Bumped by every change that a GPU copy must follow (Apply, a new size).
   std::uint64_t Version() const { return version_; }
+  // Unique for the process, never reused (a copy gets its own): what GPU caches key on.
+  std::uint64_t Id() const { return id_.Value(); }
 
   // Largest width or height accepted.
   static constexpr int MaxSize = 16384;
@@ -70,6 +73,7 @@ protected:
   FilterMode filter_ = FilterMode::Bilinear;
   WrapMode wrap_ = WrapMode::Repeat;
   std::uint64_t version_ = 1;
+  RenderId id_;
 };
 
 // RGBA8 texture whose pixels live on the CPU. Pixel writes are gathered until Apply(), which marks

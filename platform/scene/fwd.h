@@ -17,6 +17,7 @@ template <class T> class Ref;
 
 namespace Detail {
 class WorldCore;
+class RootList;
 } // namespace Detail
 
 } // namespace Engine

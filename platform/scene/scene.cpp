@@ -44,7 +44,7 @@ int Scene::RootCount() const {
 }
 
 void Scene::GetRootObjects(std::vector<SceneObject*>& out) const {
-  if (const Record* r = RecordOf(world_, id_)) out.insert(out.end(), r->roots.begin(), r->roots.end());
+  if (const Record* r = RecordOf(world_, id_)) r->roots.AppendTo(out);
 }
 
 std::vector<SceneObject*> Scene::RootObjects() const {
@@ -193,7 +193,7 @@ bool SceneManager::Apply(const PendingLoad& load) {
     for (Record* old : core.LoadedScenes()) {
       if (old->id == id) continue;
       old->loaded = false;
-      const std::vector<SceneObject*> roots = old->roots;
+      const std::vector<SceneObject*> roots = old->roots.ToVector();
       for (SceneObject* root : roots)
         if (!root->IsDestroyed()) core.DestroyObjectNow(*root);
     }
@@ -213,7 +213,7 @@ bool SceneManager::Apply(const PendingLoad& load) {
       // Not a loaded scene: what the source made goes before anything of it wakes.
       if (Record* failed = core.FindScene(id)) {
         failed->loaded = false;
-        const std::vector<SceneObject*> roots = failed->roots;
+        const std::vector<SceneObject*> roots = failed->roots.ToVector();
         for (SceneObject* root : roots)
           if (!root->IsDestroyed()) core.DestroyObjectNow(*root);
       }
@@ -248,7 +248,7 @@ bool SceneManager::UnloadScene(Scene scene) {
   Record* r = core.FindScene(scene.id_);
   if (!r || r->persistent || !r->loaded) return false;
   r->loaded = false;
-  const std::vector<SceneObject*> roots = r->roots;
+  const std::vector<SceneObject*> roots = r->roots.ToVector();
   for (SceneObject* root : roots) world_->Destroy(*root);
   if (core.activeSceneId == r->id) {
     const auto loaded = core.LoadedScenes();

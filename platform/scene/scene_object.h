@@ -125,6 +125,7 @@ private:
   friend class Transform;
   friend class Component;
   friend class Detail::WorldCore;
+  friend class Detail::RootList;
   friend Handle Detail::HandleOf(const SceneObject*) noexcept;
 
   SceneObject(World* world, std::string name);
@@ -139,6 +140,7 @@ private:
   std::int64_t instanceId_ = 0;
   std::uint32_t sceneId_ = 0;
   std::uint32_t ownerIndex_ = 0; // position in the World's owning list
+  std::uint32_t rootSlot_ = 0;   // slot in its scene's root list while it is a root
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -147,8 +147,7 @@ int Transform::SiblingIndex() const {
   }
   auto& core = Detail::CoreOf(object_->GetWorld());
   if (auto* scene = core.SceneOf(*object_)) {
-    auto it = std::find(scene->roots.begin(), scene->roots.end(), object_);
-    if (it != scene->roots.end()) return int(it - scene->roots.begin());
+    if (const int index = scene->roots.IndexOf(*object_); index >= 0) return index;
   }
   return 0;
 }
@@ -166,11 +165,9 @@ void Transform::SetSiblingIndex(int index) {
   auto& core = Detail::CoreOf(object_->GetWorld());
   if (auto* scene = core.SceneOf(*object_)) {
     auto& roots = scene->roots;
-    auto it = std::find(roots.begin(), roots.end(), object_);
-    if (it == roots.end()) return;
-    roots.erase(it);
-    index = std::clamp(index, 0, int(roots.size()));
-    roots.insert(roots.begin() + index, object_);
+    if (roots.IndexOf(*object_) < 0) return;
+    roots.Erase(*object_);
+    roots.Insert(*object_, std::clamp(index, 0, int(roots.size())));
   }
 }
 

@@ -64,9 +64,8 @@ void WorldCore::Teardown() {
   for (int round = 0; round < MaxDestructionRounds; ++round) {
     std::vector<SceneObject*> roots;
     for (auto& record : sceneRecords)
-      if (!record->persistent) roots.insert(roots.end(), record->roots.begin(), record->roots.end());
-    if (SceneRecord* p = FindScene(PersistentSceneId))
-      roots.insert(roots.end(), p->roots.begin(), p->roots.end());
+      if (!record->persistent) record->roots.AppendTo(roots);
+    if (SceneRecord* p = FindScene(PersistentSceneId)) p->roots.AppendTo(roots);
     if (roots.empty()) break;
     for (SceneObject* root : roots)
       if (!root->destroyed_) DestroyObjectNow(*root);
@@ -604,8 +603,51 @@ std::uint32_t WorldCore::TargetSceneForNewRoot() {
   return activeSceneId;
 }
 
+void RootList::PushBack(SceneObject& o) {
+  o.rootSlot_ = std::uint32_t(slots_.size());
+  slots_.push_back(&o);
+  ++live_;
+}
+
+void RootList::Insert(SceneObject& o, int index) {
+  if (index < 0 || std::size_t(index) >= live_) return PushBack(o);
+  Compact();
+  slots_.insert(slots_.begin() + index, &o);
+  ++live_;
+  for (std::size_t i = std::size_t(index); i < slots_.size(); ++i) slots_[i]->rootSlot_ = std::uint32_t(i);
+}
+
+void RootList::Erase(SceneObject& o) {
+  if (o.rootSlot_ >= slots_.size() || slots_[o.rootSlot_] != &o) return;
+  slots_[o.rootSlot_] = nullptr;
+  --live_;
+  if (live_ == 0) {
+    slots_.clear();
+  } else if (slots_.size() >= 64 && live_ * 2 < slots_.size()) {
+    Compact();
+  } else {
+    while (!slots_.empty() && !slots_.back()) slots_.pop_back();
+  }
+}
+
+int RootList::IndexOf(const SceneObject& o) {
+  if (o.rootSlot_ >= slots_.size() || slots_[o.rootSlot_] != &o) return -1;
+  if (live_ != slots_.size()) Compact();
+  return int(o.rootSlot_);
+}
+
+void RootList::Compact() {
+  std::size_t out = 0;
+  for (SceneObject* o : slots_)
+    if (o) {
+      o->rootSlot_ = std::uint32_t(out);
+      slots_[out++] = o;
+    }
+  slots_.resize(out);
+}
+
 void WorldCore::RemoveRoot(SceneObject& o) {
-  if (SceneRecord* r = FindScene(o.sceneId_)) std::erase(r->roots, &o);
+  if (SceneRecord* r = FindScene(o.sceneId_)) r->roots.Erase(o);
 }
 
 void WorldCore::AddRoot(SceneObject& o, std::uint32_t sceneId, int index) {
@@ -615,11 +657,7 @@ void WorldCore::AddRoot(SceneObject& o, std::uint32_t sceneId, int index) {
     r = FindScene(sceneId);
   }
   o.sceneId_ = sceneId;
-  if (index < 0 || index >= int(r->roots.size())) {
-    r->roots.push_back(&o);
-  } else {
-    r->roots.insert(r->roots.begin() + index, &o);
-  }
+  r->roots.Insert(o, index);
 }
 
 std::vector<WorldCore::SceneRecord*> WorldCore::LoadedScenes() const {

@@ -5,7 +5,9 @@
 #include "platform/scene/world.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,67 @@ struct RoutineState {
   bool running = false;
   bool stop = false;     // stop requested while running
   bool finished = false; // returned, threw or was stopped; the frame is gone
+};
+
+// A scene's root objects in order. Removal is constant time: the slot is cleared and the list
+// closes its gaps once they are half of it, so tearing down a scene of many roots stays linear.
+class RootList {
+public:
+  class Iterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = SceneObject*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = SceneObject* const*;
+    using reference = SceneObject*;
+    Iterator() = default;
+    Iterator(SceneObject* const* at, SceneObject* const* end) : at_(at), end_(end) { Skip(); }
+    SceneObject* operator*() const { return *at_; }
+    Iterator& operator++() {
+      ++at_;
+      Skip();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+  private:
+    void Skip() {
+      while (at_ != end_ && !*at_) ++at_;
+    }
+    SceneObject* const* at_ = nullptr;
+    SceneObject* const* end_ = nullptr;
+  };
+  Iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+  Iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+  std::size_t size() const { return live_; }
+  bool empty() const { return live_ == 0; }
+  void AppendTo(std::vector<SceneObject*>& out) const {
+    out.reserve(out.size() + live_);
+    for (SceneObject* o : *this) out.push_back(o);
+  }
+  std::vector<SceneObject*> ToVector() const {
+    std::vector<SceneObject*> out;
+    AppendTo(out);
+    return out;
+  }
+
+  void PushBack(SceneObject& o);
+  // At position index among the live roots (clamped; the end when index < 0).
+  void Insert(SceneObject& o, int index);
+  // Constant time (amortised); does nothing when o is not in this list.
+  void Erase(SceneObject& o);
+  // Position among the live roots, or -1.
+  int IndexOf(const SceneObject& o);
+
+private:
+  void Compact();
+  std::vector<SceneObject*> slots_;
+  std::size_t live_ = 0;
 };
 
 enum class ListKind : int { FixedStep = 0, Frame = 1, LateFrame = 2 };
@@ -58,7 +121,7 @@ public:
   struct SceneRecord {
     std::uint32_t id = 0;
     std::string name;
-    std::vector<SceneObject*> roots;
+    RootList roots;
     bool loaded = true;
     bool persistent = false;
   };

@@ -6,8 +6,13 @@
 #include "platform/storage/storage.h"
 
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <optional>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <boost/json.hpp>
 
@@ -136,7 +141,52 @@ std::span<const std::uint8_t> AsBytes(std::string_view text) {
 Preferences::Preferences(std::string folder, std::string fileName) : folder_(std::move(folder)) {
   path_ = folder_.empty() || folder_.back() == '/' ? folder_ + fileName : folder_ + "/" + fileName;
   backupPath_ = path_ + ".bak";
+  RemoveStaleTemps(fileName);
   Load();
+}
+
+namespace {
+
+// The writer's process id in a temp name "<file>.tmp.<pid>.<n>" (the part after prefix).
+std::optional<long> WriterOf(std::string_view rest) {
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
+  if (ec != std::errc() || end != rest.data() + dot || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+} // namespace
+
+void Preferences::RemoveStaleTemps(const std::string& fileName) {
+  if (!folder_.empty() && !Files::IsDirectory(folder_)) return;
+  const std::string folder = folder_.empty() ? "." : folder_;
+  const std::optional<std::vector<std::string>> names = Files::List(folder);
+  if (!names) return;
+  const std::string prefixes[] = {fileName + ".tmp.", fileName + ".bak.tmp."};
+  for (const std::string& name : *names)
+    for (const std::string& prefix : prefixes) {
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      // Left alone while its writer may still be at it: this process (another store on the same
+      // folder) or another one that is alive.
+      const std::optional<long> pid = WriterOf(std::string_view(name).substr(prefix.size()));
+      if (!pid) continue;
+      if (*pid == long(::getpid()) || ::kill(pid_t(*pid), 0) == 0 || errno == EPERM) continue;
+      const std::string path =
+          folder_.empty() || folder_.back() == '/' ? folder_ + name : folder_ + "/" + name;
+      if (Files::IsFile(path)) Files::Delete(path);
+    }
+}
+
+void Preferences::SetClock(ClockFn clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = std::move(clock);
+}
+
+void Preferences::Changed() {
+  dirty_ = true;
+  changedSinceFailure_ = true;
 }
 
 Preferences::~Preferences() {
@@ -212,7 +262,7 @@ void Preferences::Set(std::string_view key, std::string_view value) {
   } else {
     return;
   }
-  dirty_ = true;
+  Changed();
 }
 
 void Preferences::Delete(std::string_view key) {
@@ -220,14 +270,14 @@ void Preferences::Delete(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  Changed();
 }
 
 void Preferences::DeleteAll() {
   std::lock_guard lock(mutex_);
   if (values_.empty()) return;
   values_.clear();
-  dirty_ = true;
+  Changed();
 }
 
 bool Preferences::Save() {
@@ -239,6 +289,10 @@ bool Preferences::Save() {
 bool Preferences::Flush() {
   std::lock_guard lock(mutex_);
   if (!dirty_) return true;
+  if (failing_ && !changedSinceFailure_) {
+    const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
+    if (now < retryAt_) return false;
+  }
   return WriteLocked();
 }
 
@@ -265,12 +319,16 @@ bool Preferences::WriteLocked() {
     failedPath = &path_;
   }
   if (error != 0) {
-    // Once per run of failures: Flush retries every frame while the disk is full.
+    // Once per run of failures; Flush tries again on the next change or after the delay.
     if (!failing_) {
       Log::Error("Could not save the preferences to \"" + *failedPath + "\": " + std::strerror(error) +
                  "; the changes are kept in memory and saved again later");
     }
     failing_ = true;
+    changedSinceFailure_ = false;
+    const auto now = clock_ ? clock_() : std::chrono::steady_clock::now();
+    retryAt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(RetryDelay));
     return false;
   }
   lastGood_ = std::move(content);

@@ -199,6 +199,7 @@ Tween Tween::ShakeScale(Transform& t, float duration, float strength, int vibrat
 
 Tween Tween::Path(Transform& t, std::span<const Vector3> waypoints, float duration, PathOptions options) {
   TweenCore* c = MakeOn(t, TweenKind::Path, duration);
+  c->manager->LendPathTable(*c, waypoints.size() + 1);
   auto& pts = c->extra->points;
   pts.clear();
   pts.push_back(Vector3::Zero()); // the start, read when the tween starts

@@ -101,6 +101,7 @@ struct TweenCore {
   bool autoKill = true;
   bool inSequence = false;
   bool rigidBody = false;
+  bool pathLoan = false; // its path tables are borrowed from the manager (ReservePaths)
   bool hasWaypoint = false;
 
   bool speedBased = false;

@@ -25,6 +25,15 @@ struct TweenPool {
   std::vector<std::uint32_t> free; // reused last in, first out
 
   std::uint32_t Capacity() const { return std::uint32_t(blocks.size()) * BlockSize; }
+
+  // Path tables ready to lend (ReservePaths) and the cores that hold one.
+  struct PathTable {
+    std::vector<Vector3> points;
+    std::vector<float> lengths;
+    std::vector<float> waypointAt;
+  };
+  std::vector<PathTable> readyPaths;
+  std::size_t pathTables = 0; // made by ReservePaths; readyPaths never holds more
 };
 
 namespace {
@@ -131,6 +140,43 @@ void TweenManager::Reserve(int tweens) {
   recycle_.reserve(capacity);
 }
 
+void TweenManager::ReservePaths(int paths, int waypoints, int resolution) {
+  auto& pool = *pool_;
+  const std::size_t points = std::size_t(std::max(waypoints, 1)) + 1;
+  const std::size_t pieces = (points - 1) * std::size_t(std::max(resolution, 1)) + 1;
+  pool.readyPaths.reserve(std::max<std::size_t>(pool.readyPaths.size(), std::size_t(std::max(paths, 0))));
+  // The ready tables grow to the new size; more are made up to paths.
+  for (auto& t : pool.readyPaths) {
+    t.points.reserve(points);
+    t.lengths.reserve(pieces);
+    t.waypointAt.reserve(points);
+  }
+  while (pool.pathTables < std::size_t(std::max(paths, 0))) {
+    Detail::TweenPool::PathTable t;
+    t.points.reserve(points);
+    t.lengths.reserve(pieces);
+    t.waypointAt.reserve(points);
+    pool.readyPaths.push_back(std::move(t));
+    ++pool.pathTables;
+  }
+  pool.readyPaths.reserve(pool.pathTables);
+}
+
+void TweenManager::LendPathTable(TweenCore& core, std::size_t points) {
+  auto& pool = *pool_;
+  Detail::TweenExtra& x = *core.extra;
+  if (core.pathLoan || x.points.capacity() >= points || pool.readyPaths.empty()) return;
+  // The last ready table is as good as any: they are all sized alike.
+  Detail::TweenPool::PathTable& t = pool.readyPaths.back();
+  if (t.points.capacity() < points) return;
+  std::swap(x.points, t.points);
+  std::swap(x.lengths, t.lengths);
+  std::swap(x.waypointAt, t.waypointAt);
+  // What the core held before (small or empty) is dropped with the ready slot's vectors.
+  pool.readyPaths.pop_back();
+  core.pathLoan = true;
+}
+
 TweenCore* TweenManager::NewCore() {
   auto& pool = *pool_;
   if (pool.free.empty()) Reserve(int(pool.Capacity() + Detail::TweenPool::BlockSize));
@@ -163,6 +209,19 @@ void TweenManager::Sweep() {
   std::erase_if(active_, [](const TweenCore* c) { return c->state != CoreState::Live || c->inSequence; });
   std::erase_if(pending_, [](const TweenCore* c) { return c->state != CoreState::Live || c->inSequence; });
   for (TweenCore* c : recycle_) {
+    if (c->pathLoan) {
+      // The borrowed table goes back, emptied but with its room.
+      Detail::TweenExtra& x = *c->extra;
+      Detail::TweenPool::PathTable t;
+      std::swap(x.points, t.points);
+      std::swap(x.lengths, t.lengths);
+      std::swap(x.waypointAt, t.waypointAt);
+      t.points.clear();
+      t.lengths.clear();
+      t.waypointAt.clear();
+      pool_->readyPaths.push_back(std::move(t));
+      c->pathLoan = false;
+    }
     Detail::ResetCore(*c);
     pool_->free.push_back(c->slot);
   }

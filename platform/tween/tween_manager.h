@@ -74,10 +74,17 @@ public:
 
   // Makes room for this many tweens, so the first frames allocate nothing either.
   void Reserve(int tweens);
+  // Makes this many path tables ready, each for a path of up to waypoints points at the given
+  // resolution: a path tween borrows one for its life, so starting paths (a level relaunching its
+  // cars) allocates nothing once they are sized. Paths beyond them size their own.
+  void ReservePaths(int paths, int waypoints, int resolution);
 
   // ---- internal (the tween handles use these) ----
   std::uint32_t IdNumber() const { return id_; }
   Detail::TweenCore* NewCore();
+  // Gives the path tween on core the largest ready table that holds points points (its own
+  // tables when none does); the table goes back when the core is recycled.
+  void LendPathTable(Detail::TweenCore& core, std::size_t points);
   Detail::TweenCore* CoreAt(std::uint32_t slot) const;
   bool Updating() const { return updating_; }
   void ScheduleRecycle(Detail::TweenCore& core);

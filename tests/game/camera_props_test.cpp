@@ -226,13 +226,24 @@ TEST_F(TutorialTest, WithoutPointsTheHandStaysWhereTheSceneHasIt) {
 }
 
 TEST_F(TutorialTest, DestroyingTheTutorialEndsItsLoop) {
+  // The loop is tied to the tutorial's object, which would drop it with the object anyway; the
+  // component going on its own (its object stays) is what needs the tutorial's own kill.
   BuildTutorial({{0, 0, 0}, {4, 0, 0}});
   Step();
   const Engine::Sequence loop = tutorial->mSequence;
   ASSERT_TRUE(loop.IsActive());
-  World().Destroy(tutorial->GetObject());
+  Engine::Ref<Engine::SceneObject> root(&tutorial->GetObject());
+  World().Destroy(*tutorial);
   Step();
   EXPECT_FALSE(loop.IsActive());
+  ASSERT_TRUE(root);
+  // More than a lap later the hand has not moved and was not shown again.
+  const Vector3 at = HandAt();
+  hand->SetActive(false);
+  StepSeconds(3);
+  EXPECT_TRUE(Near(HandAt(), at));
+  EXPECT_FALSE(HandShown());
+  EXPECT_EQ(Log().Count(Engine::LogLevel::Exception), 0u);
 }
 
 } // namespace

@@ -50,15 +50,33 @@ TEST_F(RoadTest, TheRendererDrawsTheSameListFromTheNextFrame) {
   EXPECT_EQ(renderer.RebuildCount(), built + 2);
 }
 
-TEST_F(RoadTest, ARoadUsedBeforeItWokeKeepsItsPoints) {
+TEST_F(RoadTest, ARoadStartsItsRouteAfreshWhenItWakes) {
+  // Waking makes a new empty list and hands it to the renderer: points given before that (inside
+  // a build that has not closed yet) are taken without harm but are not part of the route.
   BuildLevel({});
-  Engine::World::BuildScope scope(World());
-  Engine::SceneObject& o = World().CreateObject("EarlyRoad");
-  auto& road = o.AddComponent<Game::Road::RoadBase>();
-  EXPECT_EQ(road.LinePointsCount(), 0);
-  EXPECT_TRUE(Near(road.GetLastPosition(), Vector3::Zero()));
-  road.AddPosition({1, 0, 1});
-  EXPECT_EQ(road.LinePointsCount(), 1);
+  Game::Road::RoadBase* road = nullptr;
+  Engine::LineRenderer* renderer = nullptr;
+  {
+    Engine::World::BuildScope scope(World());
+    Engine::SceneObject& o = World().CreateObject("EarlyRoad");
+    renderer = &o.AddComponent<Engine::LineRenderer>();
+    road = &o.AddComponent<Game::Road::RoadBase>();
+    EXPECT_EQ(road->LinePointsCount(), 0);
+    EXPECT_TRUE(Near(road->GetLastPosition(), Vector3::Zero()));
+    road->AddPosition({1, 0, 1});
+    road->AddPosition({2, 0, 2});
+    EXPECT_EQ(road->LinePointsCount(), 2);
+  }
+  EXPECT_EQ(road->LinePointsCount(), 0);
+  EXPECT_TRUE(Near(road->GetLastPosition(), Vector3::Zero()));
+  EXPECT_EQ(road->lineRenderer.Get(), renderer);
+  EXPECT_EQ(renderer->Points(), road->linePoints);
+  EXPECT_TRUE(renderer->IsDirty());
+  // The first point after waking is the route's first point, rounded.
+  road->AddPosition({3, 0, 3});
+  ASSERT_EQ(road->LinePointsCount(), 1);
+  EXPECT_EQ((*road->linePoints)[0].rounded, 10);
+  EXPECT_EQ(renderer->Points()->size(), 1u);
 }
 
 TEST_F(RoadTest, SpotsPlayTheParkEffectOfTheirColour) {

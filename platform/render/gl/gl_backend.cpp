@@ -206,33 +206,11 @@ bool Link(Program kind, ProgramInfo& out) {
   return true;
 }
 
-// A cheap summary of a mesh's data: with the version and sizes it tells a mesh from another one
-// that took the same address after the first was freed.
-std::uint64_t Fingerprint(const Mesh& mesh) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
-  const std::uint64_t version = mesh.Version();
-  mix(&version, sizeof version);
-  const int vertices = mesh.VertexCount();
-  mix(&vertices, sizeof vertices);
-  const int subMeshes = mesh.SubMeshCount();
-  mix(&subMeshes, sizeof subMeshes);
-  const int triangles = mesh.TriangleCount();
-  mix(&triangles, sizeof triangles);
-  const auto& v = mesh.Vertices();
-  if (!v.empty()) {
-    const std::size_t step = std::max<std::size_t>(1, v.size() / 8);
-    for (std::size_t i = 0; i < v.size(); i += step) mix(&v[i], sizeof(Vector3));
-  }
-  return h;
-}
-
+// The GPU copies are keyed on the meshes' and textures' ids (never reused), so one made at the
+// address of a freed one is never taken for it; the version tells when a copy is out of date.
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
-  std::uint64_t fingerprint = 0;
+  std::uint64_t version = 0;
   std::vector<std::pair<std::size_t, GLsizei>> subMeshes; // byte offset, index count
   bool hasNormals = false;
   std::uint64_t lastUsed = 0;
@@ -277,9 +255,9 @@ void ApplySampling(FilterMode filter, WrapMode wrap, bool mips) {
 
 struct GlRenderBackend::Impl {
   std::array<ProgramInfo, std::size_t(Program::Count)> programs{};
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Texture*, GpuTexture> textures;
-  std::unordered_map<const RenderTexture*, GpuTarget> targets;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes;      // by Mesh::Id
+  std::unordered_map<std::uint64_t, GpuTexture> textures; // by Texture::Id
+  std::unordered_map<std::uint64_t, GpuTarget> targets;   // by Texture::Id of the render texture
   GLuint white = 0;
   GLuint billboardVao = 0, billboardVbo = 0, billboardEbo = 0;
   std::size_t billboardCapacity = 0; // particles the buffers hold
@@ -338,16 +316,15 @@ struct GlRenderBackend::Impl {
   }
 
   const GpuMesh* Upload(const Mesh& mesh) {
-    const std::uint64_t fp = Fingerprint(mesh);
-    GpuMesh& g = meshes[&mesh];
+    GpuMesh& g = meshes[mesh.Id()];
     g.lastUsed = frame;
-    if (g.vao && g.fingerprint == fp) return &g;
+    if (g.vao && g.version == mesh.Version()) return &g;
     if (!g.vao) {
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ebo);
     }
-    g.fingerprint = fp;
+    g.version = mesh.Version();
     ++stats->meshUploads;
     const std::size_t n = std::size_t(mesh.VertexCount());
     const bool normals = mesh.Normals().size() == n && n > 0;
@@ -407,7 +384,7 @@ struct GlRenderBackend::Impl {
   }
 
   GpuTarget* Target(const RenderTexture& rt) {
-    GpuTarget& t = targets[&rt];
+    GpuTarget& t = targets[rt.Id()];
     t.lastUsed = frame;
     if (t.fbo && t.width == rt.Width() && t.height == rt.Height() && t.depthBits == rt.DepthBits()) return &t;
     if (t.fbo) Free(t);
@@ -442,7 +419,7 @@ struct GlRenderBackend::Impl {
     if (const auto* rt = dynamic_cast<const RenderTexture*>(texture)) return Target(*rt)->color;
     const auto* t2 = dynamic_cast<const Texture2D*>(texture);
     if (!t2 || t2->IsEmpty()) return white;
-    GpuTexture& g = textures[texture];
+    GpuTexture& g = textures[texture->Id()];
     g.lastUsed = frame;
     const bool stale = !g.id || t2->UploadPending() || g.version != t2->Version() || g.width != t2->Width() ||
                        g.height != t2->Height();

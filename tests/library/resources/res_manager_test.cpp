@@ -390,8 +390,10 @@ TEST_F(ResManagerTest, DestroyingTheManagerWithLoadsUnderWayIsSafe) {
   UResources::LoadAsync<TextAsset>("Texts/Hello", [&](const Asset&) { ++answers; });
   UResources::ReqSceneAsync("Level_3", [&](bool) { ++answers; });
   World().DestroyImmediate(Manager().GetObject());
-  Step(3); // what the destroyed manager had under way ends with it, touching nothing freed
-  EXPECT_LE(answers, 2);
+  // What the destroyed manager had under way ends with its routines, touching nothing freed: the
+  // queued callbacks are never called.
+  Step(3);
+  EXPECT_EQ(answers, 0);
   // A new manager starts afresh.
   std::string got;
   UResources::LoadAsync<TextAsset>("Texts/Hello", [&](const Asset& a) { got = TextOf(a); });

@@ -274,7 +274,10 @@ TEST_F(PreferencesTest, AFailedWriteKeepsTheChangesAndIsRetriedByFlush) {
   EXPECT_FALSE(prefs.Save());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Could not save the preferences")) << "an explicit save reports";
 
+  // Once the way is clear a change is written at the next flush (see preferences_faults_test for
+  // the wait without one).
   ASSERT_TRUE(Files::Delete(folder));
+  prefs.Set("k2", "w");
   EXPECT_TRUE(prefs.Flush());
   EXPECT_FALSE(prefs.HasPendingChanges());
   EXPECT_EQ(Preferences(folder).Get("k"), "v");
