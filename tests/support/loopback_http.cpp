@@ -1,5 +1,7 @@
 #include "tests/support/loopback_http.h"
 
+#include "tests/support/loopback_server_base.h"
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -166,13 +168,9 @@ bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& d
   return true;
 }
 
-struct LoopbackHttpServer::Impl {
-  asio::io_context io;
-  ssl::context tls{ssl::context::tls_server};
-  tcp::acceptor acceptor{io};
+struct LoopbackHttpServer::Impl : LoopbackServerBase {
   bool https = false;
   TestCertificate certificate;
-  std::thread thread;
 
   mutable std::mutex mutex;
   std::map<std::string, Handler, std::less<>> scripts;
@@ -276,31 +274,13 @@ LoopbackHttpServer::LoopbackHttpServer(Options options) : impl_(std::make_unique
   if (impl.https) {
     impl.certificate =
         options.certificate.certPem.empty() ? TestCertificate::Make() : std::move(options.certificate);
-    impl.tls.use_certificate_chain(asio::buffer(impl.certificate.certPem));
-    impl.tls.use_private_key(asio::buffer(impl.certificate.keyPem), ssl::context::pem);
+    impl.UseCertificate(impl.certificate);
   }
-  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-  impl.acceptor.open(endpoint.protocol());
-  impl.acceptor.set_option(tcp::acceptor::reuse_address(true));
-  impl.acceptor.bind(endpoint);
-  impl.acceptor.listen(1024);
-  port_ = impl.acceptor.local_endpoint().port();
-  asio::co_spawn(
-      impl.io,
-      [&impl]() -> asio::awaitable<void> {
-        try {
-          co_await impl.Accept();
-        } catch (const std::exception&) {
-        }
-      },
-      asio::detached);
-  impl.thread = std::thread([&impl] { impl.io.run(); });
+  port_ = impl.Listen(1024);
+  impl.Start([&impl] { return impl.Accept(); });
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() {
-  impl_->io.stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
-}
+LoopbackHttpServer::~LoopbackHttpServer() { impl_->Stop(); }
 
 std::string LoopbackHttpServer::BaseUrl() const {
   return std::string(impl_->https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);

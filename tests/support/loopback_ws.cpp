@@ -1,5 +1,7 @@
 #include "tests/support/loopback_ws.h"
 
+#include "tests/support/loopback_server_base.h"
+
 #include "library/json/json.h"
 #include "library/security/aes_util.h"
 
@@ -45,12 +47,8 @@ struct Session {
 
 } // namespace
 
-struct LoopbackWsServer::Impl : std::enable_shared_from_this<Impl> {
-  asio::io_context io;
-  ssl::context tls{ssl::context::tls_server};
-  tcp::acceptor acceptor{io};
+struct LoopbackWsServer::Impl : LoopbackServerBase, std::enable_shared_from_this<Impl> {
   Options options;
-  std::thread thread;
 
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
@@ -163,31 +161,13 @@ LoopbackWsServer::LoopbackWsServer(Options options) : impl_(std::make_shared<Imp
   impl.options = std::move(options);
   if (impl.options.tls) {
     if (impl.options.certificate.certPem.empty()) impl.options.certificate = TestCertificate::Make();
-    impl.tls.use_certificate_chain(asio::buffer(impl.options.certificate.certPem));
-    impl.tls.use_private_key(asio::buffer(impl.options.certificate.keyPem), ssl::context::pem);
+    impl.UseCertificate(impl.options.certificate);
   }
-  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-  impl.acceptor.open(endpoint.protocol());
-  impl.acceptor.set_option(tcp::acceptor::reuse_address(true));
-  impl.acceptor.bind(endpoint);
-  impl.acceptor.listen(64);
-  port_ = impl.acceptor.local_endpoint().port();
-  asio::co_spawn(
-      impl.io,
-      [&impl]() -> asio::awaitable<void> {
-        try {
-          co_await impl.Accept();
-        } catch (const std::exception&) {
-        }
-      },
-      asio::detached);
-  impl.thread = std::thread([&impl] { impl.io.run(); });
+  port_ = impl.Listen(64);
+  impl.Start([&impl] { return impl.Accept(); });
 }
 
-LoopbackWsServer::~LoopbackWsServer() {
-  impl_->io.stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
-}
+LoopbackWsServer::~LoopbackWsServer() { impl_->Stop(); }
 
 std::string LoopbackWsServer::Url() const {
   return std::string(impl_->options.tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_) + "/rpc";
