@@ -25,8 +25,10 @@ struct Keyframe {
   float value = 0.0f;
   float inTangent = 0.0f;
   float outTangent = 0.0f;
-  BOOST_DESCRIBE_STRUCT(Keyframe, (), (time, value, inTangent, outTangent))
 };
+// At namespace scope: inside the struct the description would not be found and data could not
+// name the key's fields.
+BOOST_DESCRIBE_STRUCT(Keyframe, (), (time, value, inTangent, outTangent))
 PARKLINE_REFLECT_DECLARE(Keyframe);
 
 enum class CurveWrapMode : std::uint8_t { Clamp, Loop, PingPong, Linear };

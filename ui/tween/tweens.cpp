@@ -524,10 +524,10 @@ PARKLINE_REGISTER_COMPONENT(TweenTransform, "TweenTransform", UITweener) {}
 PARKLINE_REGISTER_COMPONENT(TweenVolume, "TweenVolume", UITweener) {}
 
 void RegisterTweenTypes() {
-  Engine::Reflection::RegisterAll<EventDelegate::Parameter, EventDelegate, PropertyReference, TweenKey,
-                                  TweenCurve, UITweener, TweenPosition, TweenAlpha, TweenCanvasGroupAlpha,
-                                  TweenColor, TweenHeight, TweenWidth, TweenRotation, TweenScale, TweenSlider,
-                                  TweenText, TweenTransform, TweenVolume>();
+  Engine::Reflection::RegisterAll<
+      EventDelegate::Parameter, EventDelegate, PropertyReference, Engine::Keyframe, Engine::AnimationCurve,
+      UITweener, TweenPosition, TweenAlpha, TweenCanvasGroupAlpha, TweenColor, TweenHeight, TweenWidth,
+      TweenRotation, TweenScale, TweenSlider, TweenText, TweenTransform, TweenVolume>();
 }
 
 } // namespace UI

@@ -91,7 +91,7 @@ void UITweener::PrepareBegin(float newDuration) {
   mFactor = 0.0f;
   mAmountPerDelta = std::fabs(amountPerDelta());
   style = Style::Once;
-  animationCurve = TweenCurve::Identity();
+  animationCurve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
   SetEnabled(true);
   if (duration <= 0.0f) {
     Sample(1.0f, true);

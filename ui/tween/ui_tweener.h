@@ -12,9 +12,9 @@
 #include "platform/reflection/reflect.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/animation_curve.h"
 #include "ui/framework/event_delegate.h"
 #include "ui/tween/ease_manager.h"
-#include "ui/tween/tween_curve.h"
 
 #include <optional>
 
@@ -39,8 +39,11 @@ public:
 
   EaseType easeType = EaseType::linear;
   Style style = Style::Once;
-  // Applied after the ease; absent: none. Keeps overshoot (linear past its keys).
-  std::optional<TweenCurve> animationCurve = TweenCurve::Identity();
+  // Applied after the ease; absent: none. The default is the identity, extrapolated linearly on
+  // both sides so that overshoot past 0..1 is kept; a curve of one's own keeps it only with Linear
+  // wrap modes.
+  std::optional<Engine::AnimationCurve> animationCurve =
+      Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
   bool ignoreTimeScale = true;
   float delay = 0.0f;
   float duration = 1.0f;

@@ -1,6 +1,8 @@
 // Animation curves: values at the keys, between them (Hermite), and outside them by wrap mode.
 #include "platform/ui/animation_curve.h"
 
+#include "platform/reflection/json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,6 +101,30 @@ TEST(AnimationCurve, AnInfiniteTangentIsAStepAndNaNReadsZero) {
   EXPECT_EQ(c.Evaluate(0.99f), 1.0f);
   EXPECT_EQ(c.Evaluate(1), 5.0f);
   EXPECT_EQ(c.Evaluate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
+// Data names a curve by its keys (in any order) and wrap modes, as a tween's template does.
+TEST(AnimationCurve, LoadsItsKeysAndWrapModesFromData) {
+  Reflection::Register<AnimationCurve>();
+  std::string error;
+  const auto json =
+      Reflection::ParseJson(R"({"keys": [{"time": 1, "value": 2, "inTangent": 2, "outTangent": 2},
+                                                       {"time": 0, "value": 0, "inTangent": 2, "outTangent": 2}],
+                                              "preWrapMode": "Clamp", "postWrapMode": "Linear"})",
+                            &error);
+  ASSERT_TRUE(json) << error;
+  const auto value = Reflection::FromJson(*json, &error);
+  ASSERT_TRUE(value) << error;
+  const auto curve = value->As<AnimationCurve>(&error);
+  ASSERT_TRUE(curve) << error;
+  ASSERT_EQ(curve->Length(), 2);
+  EXPECT_EQ(curve->Keys()[0].time, 0.0f);
+  EXPECT_EQ(curve->Keys()[1].value, 2.0f);
+  EXPECT_EQ(curve->Keys()[1].inTangent, 2.0f);
+  EXPECT_EQ(curve->PreWrapMode(), CurveWrapMode::Clamp);
+  EXPECT_EQ(curve->PostWrapMode(), CurveWrapMode::Linear);
+  EXPECT_NEAR(curve->Evaluate(1.5f), 3.0f, 1e-5f);
+  EXPECT_EQ(curve->Evaluate(-1.0f), 0.0f);
 }
 
 } // namespace

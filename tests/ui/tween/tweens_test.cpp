@@ -168,6 +168,22 @@ TEST_F(TweensTest, TemplatesNameTweensAndFinishEntries) {
   auto& t = static_cast<TweenScale&>(*comp);
   EXPECT_EQ(t.style, UITweener::Style::PingPong);
   EXPECT_EQ(t.easeType, EaseType::easeOutBack);
+  // The curve: keys and wrap modes from data; Linear keeps going past the last key.
+  auto key = [](float time, float value) {
+    return Engine::Variant(Engine::VariantMap{{"time", Engine::Variant(time)},
+                                              {"value", Engine::Variant(value)},
+                                              {"inTangent", Engine::Variant(2.0f)},
+                                              {"outTangent", Engine::Variant(2.0f)}});
+  };
+  Engine::VariantMap curve{{"keys", Engine::Variant(Engine::VariantList{key(0.0f, 0.0f), key(1.0f, 2.0f)})},
+                           {"preWrapMode", Engine::Variant("Linear")},
+                           {"postWrapMode", Engine::Variant("Linear")}};
+  EXPECT_TRUE(Engine::Reflection::SetMember(inst, "animationCurve", Engine::Variant(curve)));
+  ASSERT_TRUE(t.animationCurve.has_value());
+  EXPECT_EQ(t.animationCurve->Length(), 2);
+  EXPECT_NEAR(t.animationCurve->Evaluate(1.5f), 3.0f, 1e-5f);
+  EXPECT_TRUE(Engine::Reflection::SetMember(inst, "animationCurve", Engine::Variant()));
+  EXPECT_FALSE(t.animationCurve.has_value()) << "null in data means no curve";
   // A finish entry naming a registered method of another tweener.
   Engine::VariantMap entry{{"mTarget", Engine::Variant(Engine::Ref<Engine::Component>(comp))},
                            {"mMethodName", Engine::Variant("PlayReverse")},

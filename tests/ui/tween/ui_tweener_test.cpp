@@ -189,7 +189,7 @@ TEST_F(UITweenerTest, OvershootSurvivesTheDefaultCurve) {
   EXPECT_LT(back.Last(), 0.0f);
   // A curve of its own: straight past its keys along its end slopes.
   back.easeType = EaseType::easeOutBack;
-  back.animationCurve = UI::TweenCurve{{{0.0f, 0.0f, 0.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 0.0f}}};
+  back.animationCurve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
   back.Sample(0.5f, false);
   const float eased = UI::EaseManager::easeOutBack(0.0f, 1.0f, 0.5f);
   EXPECT_NEAR(back.Last(), 2.0f + (eased - 1.0f) * 2.0f, 1e-5f);
