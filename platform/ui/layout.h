@@ -37,8 +37,9 @@ struct RectOffset {
   int bottom = 0;
   int Horizontal() const { return left + right; }
   int Vertical() const { return top + bottom; }
-  BOOST_DESCRIBE_STRUCT(RectOffset, (), (left, right, top, bottom))
 };
+// At namespace scope: inside the struct the description is not found and data can't name fields.
+BOOST_DESCRIBE_STRUCT(RectOffset, (), (left, right, top, bottom))
 PARKLINE_REFLECT_DECLARE(RectOffset);
 
 // Sizes an element asks of the group it is in; -1 leaves a value to the element's content.

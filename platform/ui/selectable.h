@@ -48,10 +48,10 @@ struct ColorBlock {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float colorMultiplier = 1.0f; // 1..5
   float fadeDuration = 0.1f;    // seconds, unscaled; 0 = at once
-  BOOST_DESCRIBE_STRUCT(ColorBlock, (),
-                        (normalColor, highlightedColor, pressedColor, selectedColor, disabledColor,
-                         colorMultiplier, fadeDuration))
 };
+BOOST_DESCRIBE_STRUCT(ColorBlock, (),
+                      (normalColor, highlightedColor, pressedColor, selectedColor, disabledColor,
+                       colorMultiplier, fadeDuration))
 PARKLINE_REFLECT_DECLARE(ColorBlock);
 
 class Selectable : public Component,

@@ -1,7 +1,10 @@
 // The toolkit's components in scene files: the gallery scene loads without a logged error and
 // its fields arrive.
+#include "platform/reflection/json.h"
 #include "platform/render/gl/image_assets.h"
 #include "platform/shapes/primitive_mesh.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -64,6 +67,39 @@ TEST_F(UiTest, AtlasFilesNameTheirSpritesAndABadEntryIsSkippedWithAnError) {
   EXPECT_EQ(atlas->GetSprite("missing"), nullptr);
   EXPECT_FALSE(atlas->Add("disc", Rect(0, 0, 8, 8)));
   EXPECT_EQ(h.Log().Count(LogLevel::Error), 1u);
+}
+
+} // namespace
+} // namespace Engine::UI::Testing
+
+namespace Engine::UI::Testing {
+namespace {
+
+// Value records inside controls (a layout group's padding, a selectable's tint colours) load their
+// fields from data like any other field.
+TEST(UiValueRecords, PaddingAndTintColoursLoadTheirFieldsFromData) {
+  Reflection::Register<RectOffset>();
+  Reflection::Register<ColorBlock>();
+  std::string error;
+  const auto padding = Reflection::ParseJson(R"({"left": 4, "right": 6, "top": 8, "bottom": 10})", &error);
+  ASSERT_TRUE(padding) << error;
+  const auto offsetValue = Reflection::FromJson(*padding, &error);
+  ASSERT_TRUE(offsetValue) << error;
+  const auto offset = offsetValue->As<RectOffset>(&error);
+  ASSERT_TRUE(offset) << error;
+  EXPECT_EQ(offset->left, 4);
+  EXPECT_EQ(offset->bottom, 10);
+
+  const auto colors =
+      Reflection::ParseJson(R"({"pressedColor": [0.5, 0.25, 0.125, 1], "fadeDuration": 0.3})", &error);
+  ASSERT_TRUE(colors) << error;
+  const auto blockValue = Reflection::FromJson(*colors, &error);
+  ASSERT_TRUE(blockValue) << error;
+  const auto block = blockValue->As<ColorBlock>(&error);
+  ASSERT_TRUE(block) << error;
+  EXPECT_EQ(block->pressedColor.g, 0.25f);
+  EXPECT_EQ(block->fadeDuration, 0.3f);
+  EXPECT_EQ(block->normalColor.r, 1.0f); // fields the data leaves out keep their defaults
 }
 
 } // namespace
