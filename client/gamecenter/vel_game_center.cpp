@@ -416,18 +416,18 @@ void VelGameCenter::RequestAPI(const std::string& a, const JTokenPtr& p, ApiCall
   for (char& c : method) c = c == '.' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
   JObjectPtr body = JObject::New();
   body->Set("P", p);
-  Engine::Net::RequestSpec spec = Engine::Net::RequestSpec::PostRaw(
+  Engine::Net::RequestOptions options = Engine::Net::RequestOptions::PostRaw(
       BASE_URL() + "/api/" + method, DeflateRaw(body->ToString()),
       {{"Content-Type", "application/json"}, {"Content-Encoding", "deflate"}});
-  spec.timeoutSeconds = REQUEST_TIMEOUT;
-  spec.maxReplyBytes = MAX_REPLY_BYTES;
+  options.timeoutSeconds = REQUEST_TIMEOUT;
+  options.maxReplyBytes = MAX_REPLY_BYTES;
   Engine::World* world = Engine::World::Current();
   if (!world) {
     if (cb) cb(std::string("Network error"), std::nullopt, JTokenPtr());
     return;
   }
   // The service runs the completion through its exception border (logged at exception level).
-  Engine::Net::Http::Of(*world).Send(std::move(spec), [cb = std::move(cb)](Engine::Net::WebRequest& www) {
+  Engine::Net::Http::Of(*world).Send(std::move(options), [cb = std::move(cb)](Engine::Net::WebRequest& www) {
     if (!cb) return;
     if (www.HasError()) {
       cb(www.Error(), std::nullopt, JTokenPtr());

@@ -165,10 +165,10 @@ void TarvoAdInfo::LoadADTextureAysnc(std::function<void()> onDone) {
     SetPic(std::string(Engine::Net::kErrorUnsupportedUrl), {}, false);
     return done();
   }
-  Engine::Net::RequestSpec spec = Engine::Net::RequestSpec::Get(ImageUrl);
-  spec.timeoutSeconds = TarvoAds::REQUEST_TIMEOUT;
-  spec.maxReplyBytes = PictureLimits{}.maxBytes;
-  Engine::Net::Http::Of(*world).Send(std::move(spec),
+  Engine::Net::RequestOptions options = Engine::Net::RequestOptions::Get(ImageUrl);
+  options.timeoutSeconds = TarvoAds::REQUEST_TIMEOUT;
+  options.maxReplyBytes = PictureLimits{}.maxBytes;
+  Engine::Net::Http::Of(*world).Send(std::move(options),
                                      [self = shared_from_this(), done](Engine::Net::WebRequest& r) {
                                        self->SetPic(r.Error(), r.Data(), false);
                                        done();

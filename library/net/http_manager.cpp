@@ -26,14 +26,15 @@ HttpManager* HttpManager::ins() {
 void HttpManager::Get(const std::string& url, OnHttpResponse onResponse, OnProgress onProgress,
                       float TimeOut) {
   if (HttpManager* manager = ins())
-    manager->Add(Engine::Net::RequestSpec::Get(url), std::move(onResponse), std::move(onProgress), TimeOut);
+    manager->Add(Engine::Net::RequestOptions::Get(url), std::move(onResponse), std::move(onProgress),
+                 TimeOut);
 }
 
 void HttpManager::Post(const std::string& url, const WWWForm& form, OnHttpResponse onResponse,
                        OnProgress onProgress, float timeOut) {
   if (HttpManager* manager = ins())
-    manager->Add(Engine::Net::RequestSpec::PostForm(url, form), std::move(onResponse), std::move(onProgress),
-                 timeOut);
+    manager->Add(Engine::Net::RequestOptions::PostForm(url, form), std::move(onResponse),
+                 std::move(onProgress), timeOut);
 }
 
 void HttpManager::SimpleGet(const std::string& url, OnHttpResponse onResponse, OnProgress onProgress) {
@@ -45,11 +46,11 @@ void HttpManager::SimplePost(const std::string& url, const WWWForm& form, OnHttp
   Post(url, form, std::move(onResponse), std::move(onProgress), DEFAUT_TIMEOUT);
 }
 
-void HttpManager::Add(Engine::Net::RequestSpec spec, OnHttpResponse onResponse, OnProgress onProgress,
+void HttpManager::Add(Engine::Net::RequestOptions options, OnHttpResponse onResponse, OnProgress onProgress,
                       float timeOut) {
   Engine::Net::Http& http = Engine::Net::Http::Of(GetWorld());
   auto request = std::make_shared<HttpRequest>();
-  request->www = http.Send(std::move(spec)); // the walk below reports it, not the service
+  request->www = http.Send(std::move(options)); // the walk below reports it, not the service
   request->onDone = std::move(onResponse);
   request->onProgress = std::move(onProgress);
   request->AddTime = http.Now();

@@ -74,7 +74,8 @@ public:
   void OnDestroy() override;
 
 private:
-  void Add(Engine::Net::RequestSpec spec, OnHttpResponse onResponse, OnProgress onProgress, float timeOut);
+  void Add(Engine::Net::RequestOptions options, OnHttpResponse onResponse, OnProgress onProgress,
+           float timeOut);
 
   static Engine::Ref<HttpManager> _ins;
   std::vector<std::shared_ptr<HttpRequest>> _reqests;

@@ -84,9 +84,9 @@ public:
     auto transfer = std::make_unique<Transfer>();
     transfer->easy = easy;
     transfer->request = request;
-    transfer->owner = request; // the spec's body must live as long as the transfer
-    transfer->cap = request->Spec().maxReplyBytes;
-    Configure(*transfer, request->Spec());
+    transfer->owner = request; // the options' body must live as long as the transfer
+    transfer->cap = request->Options().maxReplyBytes;
+    Configure(*transfer, request->Options());
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
       Release(*transfer);
       request->Fail("Network error");
@@ -190,9 +190,9 @@ private:
     return n;
   }
 
-  void Configure(Transfer& transfer, const RequestSpec& spec) {
+  void Configure(Transfer& transfer, const RequestOptions& options) {
     CURL* easy = transfer.easy;
-    curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, options.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Only the web, redirects included; a server can't send us to file:// or the like.
@@ -210,20 +210,20 @@ private:
       curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
       curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(spec.maxReplyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Parkline");
-    if (spec.method == Method::Post) {
+    if (options.method == Method::Post) {
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(spec.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.body.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                       spec.body.empty() ? "" : reinterpret_cast<const char*>(spec.body.data()));
+                       options.body.empty() ? "" : reinterpret_cast<const char*>(options.body.data()));
     }
-    for (const auto& [name, value] : spec.headers)
+    for (const auto& [name, value] : options.headers)
       transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
     // The body goes as one buffer right away, without waiting for a 100-continue.
-    if (spec.method == Method::Post) transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    if (options.method == Method::Post) transfer.headers = curl_slist_append(transfer.headers, "Expect:");
     if (transfer.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
   }
 

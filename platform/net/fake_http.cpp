@@ -17,7 +17,7 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 } // namespace
 
 std::string FakeTransfer::Header(std::string_view name) const {
-  for (const auto& [key, value] : Spec().headers)
+  for (const auto& [key, value] : Options().headers)
     if (SameNoCase(key, name)) return value;
   return {};
 }

@@ -37,9 +37,9 @@ class FakeTransfer {
 public:
   explicit FakeTransfer(std::shared_ptr<WebRequest> request) : request_(std::move(request)) {}
 
-  const RequestSpec& Spec() const { return request_->Spec(); }
-  std::string Url() const { return request_->Spec().url; }
-  std::string BodyText() const { return std::string(Spec().body.begin(), Spec().body.end()); }
+  const RequestOptions& Options() const { return request_->Options(); }
+  std::string Url() const { return request_->Options().url; }
+  std::string BodyText() const { return std::string(Options().body.begin(), Options().body.end()); }
   // The value of a request header ("" when absent).
   std::string Header(std::string_view name) const;
   const std::shared_ptr<WebRequest>& Request() const { return request_; }

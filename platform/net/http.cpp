@@ -65,30 +65,30 @@ bool IsWebUrl(std::string_view url) {
   return false;
 }
 
-RequestSpec RequestSpec::Get(std::string url) {
-  RequestSpec spec;
-  spec.url = std::move(url);
-  return spec;
+RequestOptions RequestOptions::Get(std::string url) {
+  RequestOptions options;
+  options.url = std::move(url);
+  return options;
 }
 
-RequestSpec RequestSpec::PostForm(std::string url, const WebForm& form) {
-  RequestSpec spec;
-  spec.method = Method::Post;
-  spec.url = std::move(url);
+RequestOptions RequestOptions::PostForm(std::string url, const WebForm& form) {
+  RequestOptions options;
+  options.method = Method::Post;
+  options.url = std::move(url);
   const std::string encoded = form.Encode();
-  spec.body.assign(encoded.begin(), encoded.end());
-  spec.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-  return spec;
+  options.body.assign(encoded.begin(), encoded.end());
+  options.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  return options;
 }
 
-RequestSpec RequestSpec::PostRaw(std::string url, Bytes body,
-                                 std::vector<std::pair<std::string, std::string>> headers) {
-  RequestSpec spec;
-  spec.method = Method::Post;
-  spec.url = std::move(url);
-  spec.body = std::move(body);
-  spec.headers = std::move(headers);
-  return spec;
+RequestOptions RequestOptions::PostRaw(std::string url, Bytes body,
+                                       std::vector<std::pair<std::string, std::string>> headers) {
+  RequestOptions options;
+  options.method = Method::Post;
+  options.url = std::move(url);
+  options.body = std::move(body);
+  options.headers = std::move(headers);
+  return options;
 }
 
 // ---- WebRequest ----
@@ -148,12 +148,12 @@ RequestFactory& Http::Factory() {
   return *factory_;
 }
 
-std::shared_ptr<WebRequest> Http::Send(RequestSpec spec, Completion onDone) {
-  auto request = std::make_shared<WebRequest>(std::move(spec));
+std::shared_ptr<WebRequest> Http::Send(RequestOptions options, Completion onDone) {
+  auto request = std::make_shared<WebRequest>(std::move(options));
   request->onDone_ = std::move(onDone);
   request->startTime_ = Now();
   pending_.push_back(request);
-  if (!IsWebUrl(request->Spec().url))
+  if (!IsWebUrl(request->Options().url))
     request->Fail(std::string(kErrorUnsupportedUrl));
   else
     Factory().Start(request);

@@ -3,7 +3,7 @@
 // frame on the main thread (the World's EarlyFrame stage), never a thread per request.
 //
 //   Engine::Net::Http& http = Engine::Net::Http::Of(world);
-//   auto www = http.Send(Engine::Net::RequestSpec::Get("https://example.org/a"),
+//   auto www = http.Send(Engine::Net::RequestOptions::Get("https://example.org/a"),
 //                        [](Engine::Net::WebRequest& done) { /* done.Error(), done.Text() */ });
 //
 // Contract of every transport:
@@ -65,7 +65,7 @@ std::string FormEncode(std::string_view text);
 
 enum class Method : std::uint8_t { Get, Post };
 
-struct RequestSpec {
+struct RequestOptions {
   Method method = Method::Get;
   std::string url;
   // Sent as one buffer with a Content-Length (no chunked transfer) for Post.
@@ -77,21 +77,21 @@ struct RequestSpec {
   double timeoutSeconds = 0.0;
   std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
 
-  static RequestSpec Get(std::string url);
-  static RequestSpec PostForm(std::string url, const WebForm& form);
-  static RequestSpec PostRaw(std::string url, Bytes body,
-                             std::vector<std::pair<std::string, std::string>> headers);
+  static RequestOptions Get(std::string url);
+  static RequestOptions PostForm(std::string url, const WebForm& form);
+  static RequestOptions PostRaw(std::string url, Bytes body,
+                                std::vector<std::pair<std::string, std::string>> headers);
 };
 
 // One request, started when it is made. Its state changes only inside the frame poll.
 class WebRequest {
 public:
-  explicit WebRequest(RequestSpec spec) : spec_(std::move(spec)) {}
+  explicit WebRequest(RequestOptions options) : spec_(std::move(options)) {}
   virtual ~WebRequest() = default;
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
-  const RequestSpec& Spec() const { return spec_; }
+  const RequestOptions& Options() const { return spec_; }
   bool IsDone() const { return done_; }
   // Download progress 0..1: 0 while the reply's size is unknown, 1 once done.
   float Progress() const { return done_ ? 1.0f : progress_; }
@@ -117,7 +117,7 @@ public:
 
 private:
   friend class Http;
-  RequestSpec spec_;
+  RequestOptions spec_;
   Bytes data_;
   std::string error_;
   std::function<void()> cancel_;
@@ -133,7 +133,7 @@ private:
 class RequestFactory {
 public:
   virtual ~RequestFactory() = default;
-  // Begins the transfer of a request that has just been made (its spec is checked already).
+  // Begins the transfer of a request that has just been made (its options is checked already).
   virtual void Start(const std::shared_ptr<WebRequest>& request) = 0;
   // Advances pending transfers without blocking; finishes the ones that ended.
   virtual void Poll() = 0;
@@ -163,7 +163,7 @@ public:
   // Starts a request. onDone (may be empty) runs once, inside a later poll, when the request
   // finishes, fails or times out; not after Abort. A URL that is not http(s) fails at the next poll
   // with kErrorUnsupportedUrl.
-  std::shared_ptr<WebRequest> Send(RequestSpec spec, Completion onDone = {});
+  std::shared_ptr<WebRequest> Send(RequestOptions options, Completion onDone = {});
 
   // Advances every transfer and runs the completions and time-outs that are due. The World calls
   // it once per frame; blocking helpers (tools) may call it too.

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(HttpServiceTest, CompletionRunsOnceAtTheNextFrame) {
   int calls = 0;
-  auto www = http.Send(RequestSpec::Get("http://127.0.0.1/a"), [&](WebRequest&) { ++calls; });
+  auto www = http.Send(RequestOptions::Get("http://127.0.0.1/a"), [&](WebRequest&) { ++calls; });
   fake->Last()->Respond(200, "hello");
   EXPECT_FALSE(www->IsDone()); // answers arrive in the poll, never inside Send
   world.Step();
@@ -77,7 +77,7 @@ TEST_F(HttpServiceTest, StatusOf400OrMoreIsAnError) {
   for (const Case& c :
        {Case{200, ""}, Case{204, ""}, Case{302, ""}, Case{399, ""}, Case{400, "HTTP error 400"},
         Case{404, "HTTP error 404"}, Case{500, "HTTP error 500"}}) {
-    auto www = http.Send(RequestSpec::Get("http://127.0.0.1/s"));
+    auto www = http.Send(RequestOptions::Get("http://127.0.0.1/s"));
     fake->Last()->Respond(c.status, "page");
     world.Step();
     EXPECT_EQ(www->Error(), c.error) << c.status;
@@ -87,7 +87,7 @@ TEST_F(HttpServiceTest, StatusOf400OrMoreIsAnError) {
 
 TEST_F(HttpServiceTest, RefusedAddressesFailWithoutReachingTheTransport) {
   std::string error;
-  auto www = http.Send(RequestSpec::Get("file:///etc/passwd"), [&](WebRequest& r) { error = r.Error(); });
+  auto www = http.Send(RequestOptions::Get("file:///etc/passwd"), [&](WebRequest& r) { error = r.Error(); });
   EXPECT_TRUE(fake->Transfers().empty());
   world.Step();
   EXPECT_EQ(error, kErrorUnsupportedUrl);
@@ -97,9 +97,9 @@ TEST_F(HttpServiceTest, TimeOutAbortsTheTransferAndReportsOnce) {
   std::vector<std::string> errors;
   http.Send(
       [] {
-        auto spec = RequestSpec::Get("http://127.0.0.1/slow");
-        spec.timeoutSeconds = 30;
-        return spec;
+        auto options = RequestOptions::Get("http://127.0.0.1/slow");
+        options.timeoutSeconds = 30;
+        return options;
       }(),
       [&](WebRequest& r) { errors.push_back(r.Error()); });
   clock.Advance(29.9);
@@ -116,7 +116,7 @@ TEST_F(HttpServiceTest, TimeOutAbortsTheTransferAndReportsOnce) {
 
 TEST_F(HttpServiceTest, AbortEndsTheTransferWithoutACallback) {
   int calls = 0;
-  auto www = http.Send(RequestSpec::Get("http://127.0.0.1/a"), [&](WebRequest&) { ++calls; });
+  auto www = http.Send(RequestOptions::Get("http://127.0.0.1/a"), [&](WebRequest&) { ++calls; });
   www->Abort();
   EXPECT_TRUE(fake->Last()->Aborted());
   EXPECT_TRUE(www->IsDone());
@@ -129,11 +129,11 @@ TEST_F(HttpServiceTest, AbortEndsTheTransferWithoutACallback) {
 
 TEST_F(HttpServiceTest, ThrowingCompletionIsLoggedAndTheOthersStillRun) {
   std::vector<int> ran;
-  http.Send(RequestSpec::Get("http://127.0.0.1/1"), [&](WebRequest&) {
+  http.Send(RequestOptions::Get("http://127.0.0.1/1"), [&](WebRequest&) {
     ran.push_back(1);
     throw std::runtime_error("boom");
   });
-  http.Send(RequestSpec::Get("http://127.0.0.1/2"), [&](WebRequest&) { ran.push_back(2); });
+  http.Send(RequestOptions::Get("http://127.0.0.1/2"), [&](WebRequest&) { ran.push_back(2); });
   for (const auto& t : fake->Transfers()) t->Respond(200, "");
   world.Step();
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
@@ -142,10 +142,10 @@ TEST_F(HttpServiceTest, ThrowingCompletionIsLoggedAndTheOthersStillRun) {
 
 TEST_F(HttpServiceTest, RequestSentFromACompletionIsServedInTheSameWalk) {
   std::vector<std::string> order;
-  http.Send(RequestSpec::Get("http://127.0.0.1/first"), [&](WebRequest&) {
+  http.Send(RequestOptions::Get("http://127.0.0.1/first"), [&](WebRequest&) {
     order.push_back("first");
     // Refused at once, so it is done when the walk reaches it.
-    http.Send(RequestSpec::Get("gopher://x"), [&](WebRequest&) { order.push_back("second"); });
+    http.Send(RequestOptions::Get("gopher://x"), [&](WebRequest&) { order.push_back("second"); });
   });
   fake->Last()->Respond(200, "");
   world.Step();
@@ -155,7 +155,7 @@ TEST_F(HttpServiceTest, RequestSentFromACompletionIsServedInTheSameWalk) {
 TEST_F(HttpServiceTest, ProgressAndPostSpecsReachTheTransport) {
   WebForm form;
   form.AddField("a", "1 2");
-  auto www = http.Send(RequestSpec::PostForm("http://127.0.0.1/form", form));
+  auto www = http.Send(RequestOptions::PostForm("http://127.0.0.1/form", form));
   EXPECT_EQ(fake->Last()->BodyText(), "a=1+2");
   EXPECT_EQ(fake->Last()->Header("content-type"), "application/x-www-form-urlencoded");
   fake->Last()->SetProgress(0.25f);
@@ -171,7 +171,7 @@ TEST(HttpServiceLifetime, PendingRequestsAreAbortedWithTheWorld) {
   {
     Testing::HeadlessWorld world;
     fake = FakeRequestFactory::Install(world.GetWorld());
-    www = Http::Of(world.GetWorld()).Send(RequestSpec::Get("http://127.0.0.1/a"), [&](WebRequest&) {
+    www = Http::Of(world.GetWorld()).Send(RequestOptions::Get("http://127.0.0.1/a"), [&](WebRequest&) {
       ++calls;
     });
   }
