@@ -59,7 +59,7 @@ void Client::Init(Action cb) {
   AddModule(Notification);
   AddModule(WordFilter);
   AddGameModule();
-  AddModule(Rewards);
+  AddRewardsModule();
 
   // The chain may go on frames later (a module waiting for the native layer or the network);
   // by then this client may be gone.
@@ -94,6 +94,24 @@ void Client::AddGameModule() {
     Game.Reset();
   }
   modList.push_back(&GetObject().AddComponent<PlaceholderGameModule>());
+}
+
+Client::RewardsModuleFactory& Client::RewardsFactory() {
+  static RewardsModuleFactory factory;
+  return factory;
+}
+
+void Client::SetRewardsModuleFactory(RewardsModuleFactory factory) { RewardsFactory() = std::move(factory); }
+
+void Client::AddRewardsModule() {
+  std::unique_ptr<BaseModule> module;
+  if (const RewardsModuleFactory factory = RewardsFactory()) Engine::Guard([&] { module = factory(*this); });
+  if (!module) {
+    Rewards = nullptr;
+    module = std::make_unique<PlaceholderRewardsModule>();
+  }
+  modList.push_back(module.get());
+  ownedModules_.push_back(std::move(module));
 }
 
 void Client::Finish(const Action& cb) {

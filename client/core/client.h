@@ -56,6 +56,8 @@ public:
   // The progress store, a component on the client's object; none while the Game slot holds the
   // placeholder (no factory installed, see SetGameModuleFactory).
   Engine::Ref<GameModule> Game;
+  // The rewards catalogue (game code, game/rewards); none while the slot holds the placeholder (no
+  // factory installed, see SetRewardsModuleFactory).
   RewardsModule* Rewards = nullptr;
 
   // Creates the modules and starts them; cb (may be empty) runs once start-up has finished.
@@ -72,6 +74,11 @@ public:
   // with one that throws, logged) the slot holds a PlaceholderGameModule that finishes at once.
   using GameModuleFactory = std::function<BaseModule&(Client& client)>;
   static void SetGameModuleFactory(GameModuleFactory factory);
+  // Makes the module of the Rewards slot and sets client.Rewards; the client owns what it returns.
+  // Installed, kept and guarded like the Game slot's factory; without one (or with one that throws
+  // or returns nothing) the slot holds a PlaceholderRewardsModule.
+  using RewardsModuleFactory = std::function<std::unique_ptr<BaseModule>(Client& client)>;
+  static void SetRewardsModuleFactory(RewardsModuleFactory factory);
 
   // Creates a module of type Concrete (T itself by default), stores it in mod and appends it to
   // modList. Plain modules are owned by the client; component modules are added to its object.
@@ -101,6 +108,9 @@ private:
   // The Game slot: the installed factory's module, else the placeholder.
   void AddGameModule();
   static GameModuleFactory& GameFactory();
+  // The Rewards slot: the installed factory's module, else the placeholder.
+  void AddRewardsModule();
+  static RewardsModuleFactory& RewardsFactory();
 
   static Engine::Ref<Client> _ins; // reads as none once its object is destroyed
   std::vector<std::unique_ptr<BaseModule>> ownedModules_;

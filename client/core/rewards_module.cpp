@@ -2,7 +2,7 @@
 
 namespace GameClient {
 
-void RewardsModule::Init(Action cb) {
+void PlaceholderRewardsModule::Init(Action cb) {
   if (cb) cb();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The rewards catalogue of cars, parking-spot styles and background skins, a module of the
-// client. For now it finishes its start at once.
+// The placeholder of the client's Rewards slot, used when no rewards catalogue is installed (see
+// Client::SetRewardsModuleFactory): it finishes its start at once.
 
 #include "client/core/base_module.h"
 
 namespace GameClient {
 
-class RewardsModule : public BaseModule {
+class PlaceholderRewardsModule : public BaseModule {
 public:
   void Init(Action cb) override;
   void Ready() override {}

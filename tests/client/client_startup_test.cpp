@@ -58,10 +58,14 @@ TEST_F(ClientStartup, ModulesAreCreatedInTheFixedOrder) {
   ASSERT_EQ(client.modList.size(), 10u);
   // Until the game layer installs the progress store, the Game slot holds the placeholder, a
   // component on the client's own object.
+  // The same holds for the Rewards slot until the rewards catalogue is installed.
   GameClient::BaseModule* game = client.GetObject().GetComponent<GameClient::PlaceholderGameModule>();
+  EXPECT_EQ(client.Rewards, nullptr);
+  GameClient::BaseModule* rewards = client.modList.back();
+  EXPECT_NE(dynamic_cast<GameClient::PlaceholderRewardsModule*>(rewards), nullptr);
   const std::vector<GameClient::BaseModule*> expected = {
       client.Native,       client.Event,      client.Ads, client.Analytcs, client.Login, client.IAP,
-      client.Notification, client.WordFilter, game,       client.Rewards};
+      client.Notification, client.WordFilter, game,       rewards};
   EXPECT_EQ(client.modList, expected);
   for (GameClient::BaseModule* module : expected) EXPECT_NE(module, nullptr);
 }
@@ -91,10 +95,11 @@ TEST_F(ClientStartup, TheChainWaitsForTheNativeInitAnswerAndThenRunsToTheEnd) {
   // cleared before the launcher's callback, the native ads were asked for only after it returned.
   // (The analytics module reports the device id as the account on its way, and the purchase
   // module's Ready asks the game center for pay results and products, naming the package type.)
-  EXPECT_EQ(methodsAtCallback, (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification",
-                                                         "getPkgType", "getPkgType"}));
-  EXPECT_EQ(Host().Methods(), (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification",
-                                                        "getPkgType", "getPkgType", "initAds"}));
+  EXPECT_EQ(methodsAtCallback, (std::vector<std::string>{"setCallback", "init", "getDeviceID",
+                                                         "cleanNotification", "getPkgType", "getPkgType"}));
+  EXPECT_EQ(Host().Methods(),
+            (std::vector<std::string>{"setCallback", "init", "getDeviceID", "cleanNotification", "getPkgType",
+                                      "getPkgType", "initAds"}));
   EXPECT_FALSE(initedInCallback);
   EXPECT_TRUE(Client::IsInited());
   EXPECT_LT(LineOf(Log(), "客户端开始初始化"), LineOf(Log(), "客户端初始化结束"));
@@ -197,10 +202,10 @@ TEST_F(ClientStartup, PauseAndResumeActOnlyOnceStarted) {
   EXPECT_EQ(Host().Methods(), (std::vector<std::string>{"localNotification"}));
   auto scheduled = Host().LastCall("localNotification");
   ASSERT_TRUE(scheduled);
-  EXPECT_EQ(
-      scheduled->args,
-      (GameClient::NativeArgs{GameClient::NativeValue("t"), GameClient::NativeValue("m"),
-                              GameClient::NativeValue(std::int64_t(1234000)), GameClient::NativeValue(true)}));
+  EXPECT_EQ(scheduled->args,
+            (GameClient::NativeArgs{GameClient::NativeValue("t"), GameClient::NativeValue("m"),
+                                    GameClient::NativeValue(std::int64_t(1234000)),
+                                    GameClient::NativeValue(true)}));
   GameClient::NotificationTime::NowMillis = nullptr;
   World().SendAppPause(false);
   EXPECT_EQ(Host().Methods(), (std::vector<std::string>{"localNotification", "cleanNotification"}));

@@ -1,0 +1,18 @@
+#include "screens/screens.h"
+
+namespace Screens {
+
+void RegisterScreens() {
+  RegisterAudioTypes();
+  RegisterWidgetTypes();
+  RegisterLauncherTypes();
+  RegisterHudTypes();
+}
+
+void InstallScreenHooks() {
+  InstallAudioHooks();
+  InstallWidgetHooks();
+  InstallHudHooks();
+}
+
+} // namespace Screens
