@@ -71,10 +71,7 @@ TweenPosition& TweenPosition::Begin(Engine::SceneObject& object, float duration,
   c.from = c.value();
   c.to = pos;
   c.worldSpace = isWorldSpace;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -120,10 +117,7 @@ TweenAlpha& TweenAlpha::Begin(Engine::SceneObject& object, float duration, float
   TweenAlpha& c = UITweener::Begin<TweenAlpha>(object, duration);
   c.from = c.value();
   c.to = alpha;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -154,10 +148,7 @@ TweenCanvasGroupAlpha& TweenCanvasGroupAlpha::Begin(Engine::SceneObject& object,
   TweenCanvasGroupAlpha& c = UITweener::Begin<TweenCanvasGroupAlpha>(object, duration);
   c.from = c.value();
   c.to = alpha;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -206,10 +197,7 @@ TweenColor& TweenColor::Begin(Engine::SceneObject& object, float duration, Color
   TweenColor& c = UITweener::Begin<TweenColor>(object, duration);
   c.from = c.value();
   c.to = color;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -242,10 +230,7 @@ TweenHeight& TweenHeight::Begin(Engine::UI::RectTransform& rect, float duration,
   TweenHeight& c = UITweener::Begin<TweenHeight>(rect.GetObject(), duration);
   c.from = c.value();
   c.to = height;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -268,10 +253,7 @@ TweenWidth& TweenWidth::Begin(Engine::UI::RectTransform& rect, float duration, i
   TweenWidth& c = UITweener::Begin<TweenWidth>(rect.GetObject(), duration);
   c.from = c.value();
   c.to = width;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -303,10 +285,7 @@ TweenRotation& TweenRotation::Begin(Engine::SceneObject& object, float duration,
   c.from = c.value().EulerAngles();
   c.to = rot.EulerAngles();
   c.worldSpace = isWorldSpace;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -322,10 +301,7 @@ TweenScale& TweenScale::Begin(Engine::SceneObject& object, float duration, Vecto
   TweenScale& c = UITweener::Begin<TweenScale>(object, duration);
   c.from = c.value();
   c.to = scale;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -364,10 +340,7 @@ TweenSlider& TweenSlider::Begin(Engine::SceneObject& slider, float duration, flo
   c.from = from;
   c.to = to;
   c.delay = delay;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -399,10 +372,7 @@ TweenText& TweenText::Begin(Engine::UI::Text& label, float duration, float delay
   c.from = from;
   c.to = to;
   c.delay = delay;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -444,10 +414,7 @@ TweenTransform& TweenTransform::Begin(Engine::SceneObject& object, float duratio
   TweenTransform& c = UITweener::Begin<TweenTransform>(object, duration);
   c.from = start;
   c.to = target;
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 
@@ -495,10 +462,7 @@ TweenVolume& TweenVolume::Begin(Engine::SceneObject& object, float duration, flo
   c.from = c.value();
   c.to = targetVolume;
   // Jump to the new volume like every other Begin, not to the previous play's end.
-  if (duration <= 0.0f) {
-    c.Sample(1.0f, true);
-    c.SetEnabled(false);
-  }
+  c.EndIfInstant(duration);
   return c;
 }
 

@@ -109,6 +109,13 @@ protected:
   UITweener(const UITweener& other);
   // Applies the shaped factor to the target.
   virtual void OnUpdate(float factor, bool isFinished) = 0;
+  // The end of a Begin, once from and to are set: duration <= 0 samples the end at once and
+  // leaves the tween disabled.
+  void EndIfInstant(float duration) {
+    if (duration > 0.0f) return;
+    Sample(1.0f, true);
+    SetEnabled(false);
+  }
 
 private:
   void Step();
