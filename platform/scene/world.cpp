@@ -195,23 +195,28 @@ void WorldCore::SetActive(SceneObject& o, bool active) {
 }
 
 void WorldCore::PropagateActivation(SceneObject& root, bool active) {
-  // Flip the flags of the whole affected subtree first, so hooks see a consistent hierarchy.
-  std::vector<SceneObject*> affected;
+  // The walk works in two buffers owned by the World, kept between calls so that showing and
+  // hiding screens allocates nothing once they have grown. A hook may start a nested walk: it
+  // appends after this walk's part and gives it back when done, so this walk reads its own part
+  // by index (the buffers may move while a nested walk grows them).
+  const std::size_t objectsBase = activationObjects.size();
   auto collect = [&](auto& self, SceneObject& o) -> void {
     if (&o != &root && !o.activeSelf_) return; // stays inactive, and so does everything under it
-    o.activeInHierarchy_ = active;
-    affected.push_back(&o);
+    o.activeInHierarchy_ = active;             // the whole subtree first, so hooks see a consistent hierarchy
+    activationObjects.push_back(&o);
     for (Transform* child : o.transform_.Children()) self(self, child->GetObject());
   };
   collect(collect, root);
+  const std::size_t objectsEnd = activationObjects.size();
 
-  std::vector<Handle> components;
-  for (SceneObject* o : affected) {
+  for (std::size_t i = objectsBase; i < objectsEnd; ++i) {
+    SceneObject* o = activationObjects[i];
     if (o->destroyed_) continue;
-    components.clear();
-    for (auto& c : o->components_) components.push_back(c->handle_);
-    for (Handle h : components) {
-      Component* c = Ref<Component>::FromHandle(h).Get();
+    const std::size_t componentsBase = activationComponents.size();
+    for (auto& c : o->components_) activationComponents.push_back(c->handle_);
+    const std::size_t componentsEnd = activationComponents.size();
+    for (std::size_t k = componentsBase; k < componentsEnd; ++k) {
+      Component* c = Ref<Component>::FromHandle(activationComponents[k]).Get();
       if (!c || c->object_ != o) continue;
       if (active) {
         if (!o->activeInHierarchy_) break; // a hook turned it off again
@@ -227,7 +232,9 @@ void WorldCore::PropagateActivation(SceneObject& root, bool active) {
         KillRoutinesOf(*c);
       }
     }
+    activationComponents.resize(componentsBase);
   }
+  activationObjects.resize(objectsBase);
 }
 
 bool WorldCore::SetParent(Transform& t, Transform* parent, bool keepWorld) {

@@ -186,6 +186,10 @@ public:
   std::array<bool, 3> listDirty{};
   std::vector<Component*> startQueue;
 
+  // Scratch of PropagateActivation (cleared, never freed; nested walks stack on top).
+  std::vector<SceneObject*> activationObjects;
+  std::vector<Handle> activationComponents;
+
   int buildDepth_ = 0;
   std::vector<Handle> buildPending;
 

@@ -128,14 +128,25 @@ void Graphic::Rebuild(VertexHelper& scratch) {
 
 void Graphic::OnEnable() {
   system_ = &UISystem::Of(GetWorld());
-  if (RectTransform* rt = GetRectTransform())
-    dimensions_ = rt->DimensionsChanged().Connect([this] { SetVerticesDirty(); });
+  // The subscription is made once and kept while the graphic is off (it ignores the notices
+  // then), so switching screens on and off does not allocate. Made again only for another
+  // rectangle than the one it listens to.
+  RectTransform* rt = GetRectTransform();
+  if (rt != dimensionsSource_.Get()) {
+    dimensions_.Disconnect();
+    dimensionsSource_ = {};
+    if (rt) {
+      dimensions_ = rt->DimensionsChanged().Connect([this] {
+        if (IsActiveAndEnabled()) SetVerticesDirty();
+      });
+      dimensionsSource_ = Ref<RectTransform>(*rt);
+    }
+  }
   system_->MarkStructureDirty();
   SetVerticesDirty();
 }
 
 void Graphic::OnDisable() {
-  dimensions_.Disconnect();
   if (system_) {
     system_->MarkStructureDirty();
     // Out of the dirty queue; queued again when enabled (the dirty mark stays).
@@ -146,6 +157,7 @@ void Graphic::OnDisable() {
 
 void Graphic::OnDestroy() {
   dimensions_.Disconnect();
+  dimensionsSource_ = {};
   if (system_ && queued_) system_->ForgetGraphic(this);
   queued_ = false;
   system_ = nullptr;

@@ -148,6 +148,7 @@ private:
   std::vector<std::uint32_t> indices_;
   std::uint64_t meshVersion_ = 0;
   Connection dimensions_;
+  Ref<RectTransform> dimensionsSource_; // what dimensions_ listens to
   UISystem* system_ = nullptr;
 };
 

@@ -45,10 +45,22 @@ float UITweener::amountPerDelta() {
   return mAmountPerDelta;
 }
 
+namespace {
+// The default curve: every factor maps to itself, past its keys too. Nearly every tweener has
+// it, so it is recognised (a few compares) instead of walked each frame.
+bool IsIdentity(const Engine::AnimationCurve& c) {
+  const auto& k = c.Keys();
+  return k.size() == 2 && k[0].time == 0.0f && k[0].value == 0.0f && k[0].inTangent == 1.0f &&
+         k[0].outTangent == 1.0f && k[1].time == 1.0f && k[1].value == 1.0f && k[1].inTangent == 1.0f &&
+         k[1].outTangent == 1.0f && c.PreWrapMode() == Engine::CurveWrapMode::Linear &&
+         c.PostWrapMode() == Engine::CurveWrapMode::Linear;
+}
+} // namespace
+
 void UITweener::Sample(float factor, bool isFinished) {
   const float t = Engine::Math::Clamp01(factor);
   float v = EaseManager::EasingFromType(0.0f, 1.0f, t, easeType);
-  if (animationCurve) v = animationCurve->Evaluate(v);
+  if (animationCurve && !IsIdentity(*animationCurve)) v = animationCurve->Evaluate(v);
   OnUpdate(v, isFinished);
 }
 

@@ -95,6 +95,73 @@ TEST_F(Hierarchy, ReparentingUnderItsOwnSubtreeIsRefused) {
   EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "descendant"));
 }
 
+// Hooks run in the middle of a propagation may start another one (nested, on another tree or on
+// the one being walked); the outer walk goes on over the objects it collected and skips what the
+// nested one switched off.
+TEST_F(Hierarchy, HooksThatChangeActivationDuringAPropagation) {
+  // A second tree, larger than the first, so a nested walk collects more than the outer one.
+  SceneObject& far = Make("far", nullptr);
+  for (int i = 0; i < 30; ++i) Make("far" + std::to_string(i), &far);
+  Lines farEnables{"far.Enable"};
+  for (int i = 0; i < 30; ++i) farEnables.push_back("far" + std::to_string(i) + ".Enable");
+  auto concat = [](Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+
+  struct Case {
+    const char* name;
+    bool switchOn; // root switched on (from off) or off (from on)
+    std::function<void(Probe&)> Probe::*hook;
+    SceneObject* hookOwner;
+    std::function<void()> action;
+    Lines expected;
+    bool grandchildActive;
+  };
+  const Case cases[] = {
+      {"enable hook switches on another tree", true, &Probe::onEnable, &child, [&] { far.SetActive(true); },
+       concat(concat({"root.Enable", "child.Enable"}, farEnables), {"grandchild.Enable"}), true},
+      {"enable hook switches off an object below",
+       true,
+       &Probe::onEnable,
+       &child,
+       [&] { grandchild.SetActive(false); },
+       {"root.Enable", "child.Enable"},
+       false},
+      {"enable hook switches off the root being walked",
+       true,
+       &Probe::onEnable,
+       &child,
+       [&] { root.SetActive(false); },
+       {"root.Enable", "child.Enable", "root.Disable", "child.Disable"},
+       false},
+      {"disable hook switches the root back on",
+       false,
+       &Probe::onDisable,
+       &child,
+       [&] { root.SetActive(true); },
+       {"root.Disable", "child.Disable", "root.Enable", "child.Enable"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    far.SetActive(false);
+    root.SetActive(!c.switchOn);
+    grandchild.SetActive(true);
+    journal.Take();
+    Probe& owner = *c.hookOwner->GetComponent<Probe>();
+    owner.*c.hook = [&c, &owner](Probe&) {
+      owner.onEnable = nullptr; // once
+      owner.onDisable = nullptr;
+      c.action();
+    };
+    root.SetActive(c.switchOn);
+    EXPECT_EQ(journal.Take(), c.expected);
+    EXPECT_EQ(grandchild.ActiveInHierarchy(), c.grandchildActive);
+    EXPECT_EQ(grandchild.GetComponent<Probe>()->IsActiveAndEnabled(), c.grandchildActive);
+  }
+}
+
 struct IShape {
   virtual ~IShape() = default;
   virtual int Corners() const = 0;

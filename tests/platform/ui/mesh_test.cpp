@@ -201,6 +201,43 @@ TEST_F(MeshTest, GroupsFadeAndRectMasksClipTheBatchedGeometry) {
   EXPECT_NEAR(maxX, 20.0f, 1e-3f);
 }
 
+// Switched off and on many times (own flag and object), a graphic still follows its rectangle,
+// through one subscription; a size change while it is off shows once it is back on.
+TEST_F(MeshTest, AGraphicSwitchedOffAndOnFollowsItsRectangle) {
+  RectTransform& rt = *image->GetRectTransform();
+  Ui().Update();
+  for (int i = 0; i < 5; ++i) {
+    image->SetEnabled(false);
+    image->SetEnabled(true);
+    image->GetObject().SetActive(false);
+    image->GetObject().SetActive(true);
+  }
+  Ui().Update();
+  EXPECT_EQ(rt.DimensionsChanged().Count(), 1u);
+  struct Step {
+    const char* name;
+    bool enabled;
+    Vector2 size;
+    Vector2 drawn; // size of the built mesh after the update
+  };
+  const Step steps[] = {
+      {"resized while on", true, {200, 50}, {200, 50}},
+      {"resized while off", false, {80, 80}, {200, 50}},
+      {"back on", true, {80, 80}, {80, 80}},
+      {"resized after an off and on", true, {30, 60}, {30, 60}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    image->SetEnabled(s.enabled);
+    rt.SetSizeDelta(s.size);
+    Ui().Update();
+    EXPECT_EQ(Bounds(*image).Size(), s.drawn);
+    image->SetEnabled(false);
+    image->SetEnabled(true);
+  }
+  EXPECT_EQ(rt.DimensionsChanged().Count(), 1u);
+}
+
 TEST_F(MeshTest, AFrameWithNothingChangedKeepsTheBatches) {
   Ui().Update();
   const auto version = canvas->BatchMesh().Version();

@@ -7,7 +7,7 @@
 #include "platform/ui/ui.h"
 #include "tests/support/headless_scene_files.h"
 #include "tests/support/headless_world.h"
-#include "tests/ui/framework/demo_screens.h"
+#include "ui/demo/demo_screens.h"
 #include "ui/framework/register.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,6 @@
 #include <vector>
 
 namespace VelUI::Testing {
-
-void RegisterDemoScreens(); // ui_stack_test.cpp
 
 inline std::filesystem::path DataRoot() {
   return std::filesystem::path(PARKLINE_SOURCE_DIR) / "tests/ui/data";
@@ -31,7 +29,7 @@ public:
       Engine::RegisterImageLoaders();
       Engine::UI::RegisterTypes();
       RegisterScreenFramework();
-      RegisterDemoScreens();
+      Demo::RegisterDemoScreens();
       return true;
     }();
     (void)registered;

@@ -12,18 +12,6 @@ using Engine::LogLevel;
 using Engine::SceneObject;
 using Lines = std::vector<std::string>;
 
-namespace VelUI::Demo {
-PARKLINE_REGISTER_COMPONENT(MsgTest, "MsgTest", Engine::Component) {}
-PARKLINE_REGISTER_COMPONENT(ActivePanelDialog, "ActivePanelDialog", UIBehaviour) {}
-} // namespace VelUI::Demo
-
-namespace VelUI::Testing {
-void RegisterDemoScreens() {
-  Engine::Reflection::RegisterAll<MsgTest, ActivePanelDialog>();
-  RegisterShowArgs<ActivePanelDialog>();
-}
-} // namespace VelUI::Testing
-
 namespace {
 
 using VelUI::Testing::FrameworkTest;

@@ -1,37 +1,33 @@
 #pragma once
-// The framework's demo screens, used as test scenes: MsgTest (a plain component hearing every
-// hook and logging it), ActivePanelDialog (typed show arguments), UIStackTest (a stack with the
-// demo's five templates and its button actions) and UIPoolTest (a pool with its three buttons).
-// Templates live in tests/ui/data/UI.
+// The framework's demo screens, shared by the window demo (apps/demo) and the page-stack tests:
+// MsgTest (a plain component hearing every hook and logging it), ActivePanelDialog (typed show
+// arguments), UIStackTest (a stack with the demo's five templates, drawing its five buttons with
+// the debug overlay) and UIPoolTest (a pool with its three buttons). The templates are read from
+// "UI/TopPanel", "UI/MainBoard", "UI/Black", "UI/Dialog" and "UI/OtherBoard" under the asset root.
 
-#include "platform/assets/assets.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/random.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "ui/framework/ui_behaviour.h"
 #include "ui/framework/ui_stack.h"
 
 #include <any>
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace VelUI::Demo {
 
+// Registers MsgTest and ActivePanelDialog by name (templates name them) and the dialog's typed
+// show operation. Call once, after the screen framework's own registration.
+void RegisterDemoScreens();
+
 // The text of a show argument, as the demo logs it.
-inline std::string ArgText(const std::any& a) {
-  if (const int* i = std::any_cast<int>(&a)) return std::to_string(*i);
-  if (const double* d = std::any_cast<double>(&a)) {
-    std::string s = std::to_string(*d);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-  }
-  if (const std::string* s = std::any_cast<std::string>(&a)) return *s;
-  if (const auto* o = std::any_cast<Engine::Ref<Engine::SceneObject>>(&a)) return *o ? (*o)->Name() : "null";
-  if (const auto* s = std::any_cast<Engine::Ref<UIStack>>(&a)) return *s ? (*s)->Name() : "null";
-  return a.has_value() ? "?" : "null";
-}
+std::string ArgText(const std::any& a);
 
 class MsgTest : public Engine::Component, public IUIStackBehaviour, public IUIPoolBehaviour {
 public:
@@ -87,7 +83,7 @@ public:
              Dialog = Load("UI/Dialog"), OtherBoard = Load("UI/OtherBoard");
   std::shared_ptr<UIGroup> MainBoardGroup;
 
-  static UITemplate Load(const char* path) { return Engine::Assets::Load<Engine::ObjectTemplate>(path); }
+  static UITemplate Load(const char* path);
 
   // "主界面"
   void MainButton() {
@@ -102,6 +98,18 @@ public:
   void BackButton() { Back(true); }
   // "回到主界面"
   void MainAgainButton() { BackTo(MainBoardGroup, true); }
+
+  // The buttons in drawing order, and where they go on a screen of that size (top-left pixels,
+  // as the debug overlay measures): two columns along the bottom of a portrait screen, one
+  // column at the right of a landscape one.
+  static constexpr std::array<std::string_view, 5> ButtonLabels{"主界面", "叠加对话框并传参", "覆盖新界面",
+                                                                "回到上一层界面", "回到主界面"};
+  static std::array<Engine::Rect, 5> ButtonRects(int screenWidth, int screenHeight);
+  // Runs the action of the button at that index (what a click does).
+  void Press(int index);
+
+  // Draws the buttons (the debug overlay asks for them every frame).
+  void OnFrame() override;
 };
 
 inline std::shared_ptr<UIGroup> ActivePanelDialog::Show(int score, std::string playerName,
