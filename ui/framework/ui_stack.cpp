@@ -81,7 +81,12 @@ void UIGroup::Despawn(bool destroy) {
   UIStack* stack = Stack.Get();
   for (UIItem& item : Items)
     if (stack && item.HasInstance()) stack->Despawn(*item.Instance.Get(), destroy);
-  if (SceneObject* h = holder.Get(); h && !h->IsBeingDestroyed()) h->GetWorld().Destroy(*h);
+  if (SceneObject* h = holder.Get(); h && !h->IsBeingDestroyed()) {
+    if (stack)
+      stack->RecycleHolder(*h);
+    else
+      h->GetWorld().Destroy(*h);
+  }
   holder.Reset();
 }
 
@@ -173,19 +178,42 @@ std::shared_ptr<UIGroup> UIStack::BuildGroup(std::span<const UITemplate> templat
   if (!group) group = std::make_shared<UIGroup>();
   group->Stack = Engine::Ref<UIStack>(*this);
   group->holder.Reset();
-  if (CreateGroupObject) {
-    SceneObject& h = GetWorld().CreateObject("Group", &GetTransform());
-    auto& rect = h.AddComponent<Engine::UI::RectTransform>();
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({1, 1});
-    rect.SetPivot({0.5f, 0.5f});
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    group->holder = Engine::Ref<SceneObject>(h);
-  }
+  if (CreateGroupObject) group->holder = Engine::Ref<SceneObject>(TakeHolder());
   group->Spawn(templates);
   OnUIGroupCreated(*group);
   return group;
+}
+
+SceneObject& UIStack::TakeHolder() {
+  // Gone with the stack's children or destroyed by a screen meanwhile.
+  std::erase_if(spareHolders_, [](const Engine::Ref<SceneObject>& h) { return !h || h->IsBeingDestroyed(); });
+  for (auto it = spareHolders_.begin(); it != spareHolders_.end(); ++it) {
+    SceneObject& h = **it;
+    if (h.GetTransform().ChildCount() != 0) continue;
+    spareHolders_.erase(it);
+    h.GetTransform().SetAsLastSibling(); // where a new one would go
+    h.SetActive(true);
+    return h;
+  }
+  SceneObject& h = GetWorld().CreateObject("Group", &GetTransform());
+  auto& rect = h.AddComponent<Engine::UI::RectTransform>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetPivot({0.5f, 0.5f});
+  rect.SetOffsetMin({0, 0});
+  rect.SetOffsetMax({0, 0});
+  return h;
+}
+
+void UIStack::RecycleHolder(SceneObject& holder) {
+  constexpr std::size_t MaxSpare = 8;
+  const Engine::Transform* parent = holder.GetTransform().Parent();
+  if (spareHolders_.size() >= MaxSpare || parent != &GetTransform()) {
+    holder.GetWorld().Destroy(holder);
+    return;
+  }
+  holder.SetActive(false);
+  spareHolders_.emplace_back(holder);
 }
 
 void UIStack::RecycleGroup(std::shared_ptr<UIGroup> group) {

@@ -136,6 +136,10 @@ private:
   friend class UIGroup;
   std::shared_ptr<UIGroup> BuildGroup(std::span<const UITemplate> templates);
   void RecycleGroup(std::shared_ptr<UIGroup> group);
+  // A group's holder object: an empty spare one, reactivated, else a new one.
+  Engine::SceneObject& TakeHolder();
+  // Keeps an emptied holder for the next group (deactivated), or destroys it when enough are kept.
+  void RecycleHolder(Engine::SceneObject& holder);
   UIPage& PushPage();
   void RemovePage(UIPage* page);
   static bool AllPresent(std::span<const UITemplate> templates);
@@ -144,6 +148,9 @@ private:
   // group is reused only once nobody else holds it, so a group handle never changes meaning.
   std::vector<std::shared_ptr<UIGroup>> spareGroups_;
   std::vector<std::unique_ptr<UIPage>> sparePages_;
+  // Holder objects of closed groups. One is reused only once it has no children left (the screens
+  // of a destroying Back leave it at the end of the frame).
+  std::vector<Engine::Ref<Engine::SceneObject>> spareHolders_;
 };
 PARKLINE_REFLECT_DECLARE(UIStack);
 

@@ -142,6 +142,35 @@ TEST_F(StackTest, BackTrueDestroysAndTheNextShowInstantiatesAnew) {
   EXPECT_FALSE(h.Log().Contains(LogLevel::Error, "生成物体"));
 }
 
+// Holders of closed groups are kept for the next group, but only once their screens have left them:
+// a screen destroyed by Back(true) stays under its holder until the end of the frame.
+TEST_F(StackTest, ClosedGroupHoldersAreReusedOnlyOnceEmpty) {
+  auto kept = stack->Overlay({stack->MainBoard});
+  const Engine::Ref<SceneObject> keptHolder = kept->holder;
+  stack->Back(false); // the screen goes to the pool: the holder is empty at once
+  ASSERT_TRUE(keptHolder);
+  EXPECT_FALSE(keptHolder->ActiveSelf());
+  auto next = stack->Overlay({stack->OtherBoard});
+  EXPECT_EQ(next->holder, keptHolder);
+  EXPECT_TRUE(keptHolder->ActiveSelf());
+  EXPECT_EQ(Obj(next, 0).GetTransform().Parent(), &keptHolder->GetTransform());
+
+  const Engine::Ref<SceneObject> dying(Obj(next, 0));
+  stack->Back(true);
+  auto sameFrame = stack->Overlay({stack->TopPanel});
+  EXPECT_NE(sameFrame->holder, keptHolder); // still holds the dying screen
+  EXPECT_EQ(Obj(sameFrame, 0).GetTransform().Parent(), &sameFrame->holder->GetTransform());
+  h.Step();
+  EXPECT_FALSE(dying);
+  ASSERT_TRUE(keptHolder);
+  EXPECT_EQ(keptHolder->GetTransform().ChildCount(), 0);
+  auto later = stack->Overlay({stack->MainBoard});
+  EXPECT_EQ(later->holder, keptHolder);
+  // A reused holder goes where a new one would: last under the stack.
+  const auto& stackTransform = stack->GetTransform();
+  EXPECT_EQ(stackTransform.GetChild(stackTransform.ChildCount() - 1), &keptHolder->GetTransform());
+}
+
 TEST_F(StackTest, BackWithoutPagesAndClosingTheLastGroup) {
   stack->Back(true);
   EXPECT_TRUE(h.Log().Contains(LogLevel::Error, "没有任何界面可以回退"));
