@@ -8,6 +8,7 @@
 #include "game/rewards/rewards_module.h"
 #include "library/resources/uresources.h"
 #include "library/security/encrypted_prefs.h"
+#include "platform/reflection/registry.h"
 #include "platform/render/gl/image_assets.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
@@ -289,6 +290,26 @@ TEST_F(PersonalItemTest, ChoosingAnotherCarReloadsTheModelsOfTheLevelsOrdinaryCa
   EXPECT_EQ(rewards.nowCarIndex(), 8);
   EXPECT_EQ(seams->Count("nowCarIndex"), loadsBefore + 1);
   EXPECT_EQ(boardRefreshes, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Templates add the cell by its name and set its members and its flag by name.
+TEST_F(PersonalItemTest, TemplatesNameTheCellAndItsMembers) {
+  Engine::SceneObject& object = W().CreateObject("Cell");
+  Engine::Component* added = Engine::Reflection::AddComponent(object, "PersonalItem");
+  auto* item = dynamic_cast<PersonalItem*>(added);
+  ASSERT_NE(item, nullptr);
+  const auto instance = Engine::Reflection::Instance::Of(*item);
+  EXPECT_TRUE(Engine::Reflection::SetMember(instance, "index", Engine::Variant(5)));
+  EXPECT_TRUE(Engine::Reflection::SetMember(instance, "name", Engine::Variant(std::string("park5"))));
+  EXPECT_TRUE(Engine::Reflection::SetMember(instance, "isUnlock", Engine::Variant(true)));
+  EXPECT_EQ(item->index, 5);
+  EXPECT_TRUE(EncryptedPrefs::GetBool("park5", false));
+  for (const char* method : {"Init", "Refresh", "Filp"})
+    EXPECT_TRUE(Engine::Reflection::HasMethod(*instance.Type, method)) << method;
 }
 
 } // namespace
