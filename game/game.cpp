@@ -78,6 +78,11 @@ Seams::Hooks GameHooks() {
       }
     if (!model.IsBeingDestroyed()) model.GetWorld().Destroy(model);
   };
+  // The car model chosen in the shop; model 1 without a client or catalogue.
+  hooks.nowCarIndex = []() -> int {
+    const GameClient::Client* client = GameClient::Client::Ins();
+    return client && client->Rewards ? client->Rewards->nowCarIndex() : 1;
+  };
   return hooks;
 }
 
@@ -104,6 +109,7 @@ void RegisterGame() {
   hooks.resetTempKey = game.resetTempKey;
   hooks.rePlayNum = game.rePlayNum;
   hooks.despawnCarModel = game.despawnCarModel;
+  hooks.nowCarIndex = game.nowCarIndex;
 }
 
 } // namespace Game

@@ -101,10 +101,10 @@ TEST_F(SeamsTest, RegisterGameFillsTheGamesHooksAndKeepsTheAppsOwn) {
   const Seams::Hooks& hooks = Seams::Current();
   for (bool filled : {bool(hooks.playEffect), bool(hooks.shakeCamera), bool(hooks.getTempCoin),
                       bool(hooks.getTempKey), bool(hooks.resetTempCoin), bool(hooks.resetTempKey),
-                      bool(hooks.rePlayNum), bool(hooks.despawnCarModel)})
+                      bool(hooks.rePlayNum), bool(hooks.despawnCarModel), bool(hooks.nowCarIndex)})
     EXPECT_TRUE(filled);
   EXPECT_FALSE(hooks.vibrate);
-  EXPECT_FALSE(hooks.nowCarIndex);
+  EXPECT_EQ(hooks.nowCarIndex(), 1); // no client: the first model
   Seams::PlaySfx("Audio/getPoint");
   Seams::ShowGamePassDialog();
   EXPECT_EQ(sounds, (std::vector<std::string>{"Audio/getPoint"}));

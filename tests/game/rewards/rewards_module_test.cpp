@@ -84,6 +84,9 @@ TEST_F(RewardsModuleTest, RegisteringTheGameInstallsBothSlots) {
   EXPECT_NE(client.Game.Get(), nullptr);
   ASSERT_NE(client.Rewards, nullptr);
   EXPECT_EQ(client.modList[9], static_cast<GameClient::BaseModule*>(client.Rewards));
+  // The level's cars load the model chosen in the shop.
+  client.Rewards->SetNowCarIndex(7);
+  EXPECT_EQ(Game::Seams::Current().nowCarIndex(), 7);
 }
 
 // ---- the catalogue ----
