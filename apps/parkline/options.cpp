@@ -17,11 +17,13 @@ template <class T> bool Number(const std::string& text, T& out) {
 const char* Usage() {
   return "usage: parkline [--level N] [--autoplay] [--headless [FRAMES]] [--screenshot FILE] [--stats] "
          "[--size WxH]\n"
-         "  --level N          start at level N (default 1)\n"
-         "  --autoplay         draw each level's stored solution by simulated touches\n"
+         "  --level N          save level N as the level to play, then start (default: the saved level)\n"
+         "  --autoplay         draw each level's stored solution by simulated touches, through the screens\n"
          "  --headless [N]     run without a window for N frames (default: until every level was won\n"
          "                     once); implies --autoplay\n"
-         "  --screenshot FILE  write one frame to a PNG and exit (after the win with --autoplay)\n"
+         "  --screenshot FILE  write one frame to a PNG and exit: the first playable level, or with "
+         "--autoplay\n"
+         "                     the level after the first win\n"
          "  --stats            print frames per second and CPU milliseconds per frame\n"
          "  --size WxH         window size (default 540x960)\n";
 }
