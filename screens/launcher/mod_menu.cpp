@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/world.h"
+#include "platform/ui/text.h"
 #include "screens/audio/audio_manager.h"
 #include "screens/hud/game_board.h"
 #include "screens/launcher/lstring.h"
@@ -33,9 +34,9 @@ namespace {
 constexpr std::string_view FallbackLevel = "Level_1";
 // The toast when no level could be loaded at all (a text of the tables).
 constexpr std::string_view NoLevelTextKey = "Launcher_NoLevel";
-// The small "loading" line on the background; its text is localised when it is first shown,
-// which is after the tables have loaded.
+// The small "loading" line on the background and its text (set once the tables have loaded).
 constexpr std::string_view LoadingHintName = "LoadingHint";
+constexpr std::string_view LoadingTextKey = "Launcher_Loading";
 
 } // namespace
 
@@ -105,7 +106,7 @@ void ModMenu::StartUp() {
   Localization::Init(language);
   Screens::LoadTextTables();
   if (Engine::Transform* hint = BG ? BG->GetTransform().Find(LoadingHintName) : nullptr)
-    hint->GetObject().SetActive(true);
+    if (auto* label = hint->GetObject().GetComponent<Engine::UI::Text>()) label->SetText(LocalizedUtil::T(LoadingTextKey));
 
   GameClient::Client* client = GameClient::Client::Create();
   if (!client) return; // logged by Create

@@ -12,7 +12,8 @@ OUT = os.path.join(ROOT, "assets", "Scenes", "Menu.scene.json")
 ATLAS = {"asset": "UI"}
 # The level look: sky above, grass, the road with its dashes (colours of the atlas' road tiles).
 SKY_TOP = [0.42, 0.70, 0.94, 1]
-SKY_LOW = [0.70, 0.87, 0.98, 1]
+SKY_MID = [0.56, 0.79, 0.97, 1]
+SKY_LOW = [0.72, 0.88, 0.99, 1]
 GRASS = [0.44, 0.76, 0.36, 1]
 GRASS_DARK = [0.36, 0.66, 0.30, 1]
 ROAD = [0.29, 0.32, 0.40, 1]
@@ -59,6 +60,7 @@ def text(name, amin, amax, value, size, color, bold=False, pos=(0, 0), key=None,
              {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color,
                                          "fontStyle": "Bold" if bold else "Normal",
                                          "alignment": "MiddleCenter", "horizontalOverflow": "Overflow",
+                                         "verticalOverflow": "Overflow",
                                          "raycastTarget": False}}]
     if key:
         comps.append({"type": "TextHelper", "fields": {"Key": key}})
@@ -83,30 +85,30 @@ def background():
         image("CarBehind", (0.08, 0.5), (0.08, 0.5), [1, 1, 1, 1], "Car4", size=(62, 106), rotation=-90,
               preserve=True),
     ])
-    spot = image("Spot", (0.80, 0.305), (0.80, 0.305), [1, 1, 1, 1], "Park1", size=(120, 150), rotation=-90,
-                 preserve=True)
+    spot = image("Spot", (0.80, 0.31), (0.80, 0.31), [1, 1, 1, 1], "Park1", size=(96, 120), preserve=True)
     title = {"id": nid(), "name": "Title",
-             "components": [rect((0, 0.64), (1, 0.80))],
+             "components": [rect((0, 0.66), (1, 0.82))],
              "children": [
                  text("Shadow", (0, 0), (1, 1), "Parkline", 92, [0.10, 0.26, 0.50, 0.55], True, pos=(4, -6)),
                  text("Name", (0, 0), (1, 1), "Parkline", 92, [1, 1, 1, 1], True),
              ]}
-    badge = image("Badge", (0.5, 0.86), (0.5, 0.86), [1, 1, 1, 1], "Icon_Park1" if False else "Park4",
-                  size=(96, 96), preserve=True, active=False)
-    coins = image("Coins", (0.5, 0.56), (0.5, 0.56), [1, 1, 1, 1], "Icon_Main_13", size=(110, 110),
+    key = image("Key", (0.5, 0.52), (0.5, 0.52), [1, 1, 1, 1], "Icon_Key", pos=(70, -36), size=(80, 40),
+                preserve=True)
+    coins = image("Coins", (0.5, 0.52), (0.5, 0.52), [1, 1, 1, 1], "Icon_Main_13", pos=(-20, 0), size=(110, 110),
                   preserve=True)
     hint_panel = image("HintPanel", (0.5, 0.1), (0.5, 0.1), [0.13, 0.20, 0.36, 0.55], "Panel_Dark",
                        size=(300, 58), sliced=True)
-    hint = text("LoadingHint", (0.5, 0.1), (0.5, 0.1), "", 26, [1, 1, 1, 1], key="Launcher_Loading",
-                active=False)
+    # Its text is set by the launcher once the text tables have loaded.
+    hint = text("LoadingHint", (0.5, 0.1), (0.5, 0.1), "", 26, [1, 1, 1, 1])
     return {"id": 20, "name": "BG",
             "components": [rect((0, 0), (1, 1)), {"type": "Image", "fields": {"color": SKY_TOP,
                                                                               "raycastTarget": True}}],
             "children": [
-                image("SkyLow", (0, 0.38), (1, 0.62), SKY_LOW),
+                image("SkyMid", (0, 0.38), (1, 0.72), SKY_MID),
+                image("SkyLow", (0, 0.38), (1, 0.56), SKY_LOW),
                 image("Grass", (0, 0), (1, 0.40), GRASS),
                 image("GrassFar", (0, 0.38), (1, 0.42), GRASS_DARK),
-                road, spot, coins, title, badge, hint_panel, hint,
+                road, spot, coins, key, title, hint_panel, hint,
             ]}
 
 
