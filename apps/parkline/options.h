@@ -14,6 +14,7 @@ struct Options {
   std::uint64_t frames = 0;      // 0 = headless until every level was won once (or one failed)
   std::string screenshot;        // --screenshot FILE
   bool autoplay = false;         // --autoplay / --autoplay-solution (headless implies it)
+  int wins = 0;                  // --wins N (0: no limit)
   bool stats = false;            // --stats
   int width = 540, height = 960; // --size WxH (window coordinates)
   bool help = false;

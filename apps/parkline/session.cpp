@@ -9,7 +9,9 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 #include "platform/scene/world.h"
+#include "platform/ui/text.h"
 #include "screens/launcher/mod_menu.h"
 
 #include <cstdio>
@@ -18,8 +20,10 @@ namespace Parkline {
 
 namespace {
 
-// Game seconds autoplay may take on one level before the run counts as failed.
+// Seconds autoplay may take on one level before the run counts as failed.
 constexpr double AutoplayTimeout = 90.0;
+// Seconds from a win to the next level's start (the dialog takes about three).
+constexpr double NextLevelTimeout = 30.0;
 // Frames between the moment a level can be played and the screenshot (the HUD has settled).
 constexpr std::uint64_t ScreenshotDelayFrames = 10;
 
@@ -38,6 +42,27 @@ int LevelNumber(const std::string& scene) {
   } catch (...) {
     return 0;
   }
+}
+
+// The HUD's level label ("Level:2"), or "" when no HUD is up.
+std::string HudLevelLabel(const Engine::Transform& node) {
+  if (const auto* text = node.GetObject().GetComponent<Engine::UI::Text>();
+      text && text->GetText().rfind("Level:", 0) == 0)
+    return text->GetText();
+  for (const Engine::Transform* child : node.Children())
+    if (std::string label = HudLevelLabel(*child); !label.empty()) return label;
+  return {};
+}
+
+std::string HudLevelLabel() {
+  ModMenu* menu = ModMenu::Ins();
+  const VelUI::UIPage* page = menu ? menu->TopPage() : nullptr;
+  if (!page) return {};
+  for (const auto& group : page->Groups)
+    for (const VelUI::UIItem& item : group->Items)
+      if (item.HasInstance())
+        if (std::string label = HudLevelLabel(item.Instance->GetTransform()); !label.empty()) return label;
+  return {};
 }
 
 // The player can touch the level: the HUD is up and nothing lies over it.
@@ -97,8 +122,18 @@ void Session::OnLevelLoaded(const std::string& scene) {
 void Session::OnWin() {
   if (level_.empty() || wonHere_) return;
   wonHere_ = true;
+  wonAt_ = app_.GetWorld().GetClock().UnscaledTimeAsDouble();
   ++wins_;
   Say("Level " + std::to_string(LevelNumber(level_)) + " won");
+  if (options_.wins > 0) {
+    finishing_ = wins_ >= options_.wins;
+    return;
+  }
+  // Both take effect after this frame has been drawn.
+  if (!options_.screenshot.empty() && options_.autoplay && !screenshotAsked_) {
+    screenshotAsked_ = true;
+    app_.ScreenshotAndQuit(options_.screenshot);
+  }
   if (options_.headless && options_.frames == 0 && wins_ >= LevelCount()) app_.RequestQuit();
 }
 
@@ -134,7 +169,9 @@ void Session::Frame() {
   if (awaitingPlay_ && Playable()) {
     awaitingPlay_ = false;
     hudFrame_ = frame;
-    if (options_.autoplay) {
+    if (finishing_) Say(level_ + " is ready");
+    if (std::string label = HudLevelLabel(); !label.empty()) Say("HUD shows " + label);
+    if (options_.autoplay && !finishing_) {
       std::string error;
       if (auto routes = Game::ReadSolution(Game::SolutionFile(level_), &error))
         autoplay_.Begin(std::move(*routes));
@@ -142,12 +179,20 @@ void Session::Frame() {
         Engine::Log::Error("Autoplay: " + error);
     }
   }
-  // Without autoplay the picture is of the first playable level; with it, of the level after the
-  // first win (the dialog has been and gone).
-  if (!options_.screenshot.empty() && !screenshotAsked_ && !awaitingPlay_ && hudFrame_ != 0 &&
-      frame == hudFrame_ + ScreenshotDelayFrames && (!options_.autoplay || wins_ > 0)) {
+  // The picture without autoplay: the first level once it can be played; with --wins: the level
+  // after the last win (the dialog has been and gone). The run ends with it.
+  const bool settled = !awaitingPlay_ && hudFrame_ != 0 && frame == hudFrame_ + ScreenshotDelayFrames;
+  if (settled && !screenshotAsked_ && (finishing_ || (!options_.autoplay && !options_.screenshot.empty()))) {
     screenshotAsked_ = true;
-    app_.ScreenshotAndQuit(options_.screenshot);
+    if (!options_.screenshot.empty())
+      app_.ScreenshotAndQuit(options_.screenshot);
+    else
+      app_.RequestQuit();
+    return;
+  }
+  if (wonHere_ && now - wonAt_ > NextLevelTimeout && exitCode_ == 0) {
+    Fail(3, "The next level did not open after " + level_ + " was won");
+    return;
   }
 
   Game::GameManager* manager = Game::GameManager::Ins();

@@ -30,7 +30,8 @@ public:
   void Frame();
 
   int Wins() const { return wins_; }
-  // 0; 3 when autoplay did not win a level in time; 4 when no level could be loaded.
+  // 0; 3 when autoplay did not win a level in time or the next level did not open after a win; 4
+  // when no level could be loaded.
   int ExitCode() const { return exitCode_; }
 
 private:
@@ -49,6 +50,8 @@ private:
   int exitCode_ = 0;
   bool screenshotAsked_ = false;
   double levelStart_ = 0.0; // unscaled seconds
+  double wonAt_ = 0.0;
+  bool finishing_ = false; // --wins reached: quitting once the next level can be played
   std::uint64_t hudFrame_ = 0;
   std::uint64_t listener_ = 0;
   std::uint64_t lastStats_ = 0;
