@@ -169,7 +169,7 @@ void Session::Frame() {
   if (awaitingPlay_ && Playable()) {
     awaitingPlay_ = false;
     hudFrame_ = frame;
-    if (finishing_) Say(level_ + " is ready");
+    Say(level_ + " can be played");
     if (std::string label = HudLevelLabel(); !label.empty()) Say("HUD shows " + label);
     if (options_.autoplay && !finishing_) {
       std::string error;

@@ -60,6 +60,7 @@ TEST_F(GameRunTest, WindowedPlayWinsLevelOneAndReachesLevelTwoWithTheHud) {
   ASSERT_NE(won, std::string::npos) << run.output;
   ASSERT_NE(next, std::string::npos) << run.output;
   EXPECT_LT(won, next);
+  EXPECT_NE(run.output.find("Level_2 can be played"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("HUD shows Level:2"), std::string::npos) << run.output;
 
   auto picture = Engine::LoadPicture(shot, "Screenshot");

@@ -6,9 +6,11 @@
 #include "library/localization/localization.h"
 #include "library/localization/localized_util.h"
 #include "library/update/update_manager.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
+#include "tests/support/headless_input.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,30 @@ TEST_F(LauncherFixture, CardBindingPanelWaitsForTheHud) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].page, GameClient::TRPassPage::BindCard);
   EXPECT_TRUE(shown[1].hudShown);
+}
+
+// Back closes one thing per press elsewhere; here only whether it leaves the game.
+TEST_F(LauncherFixture, BackLeavesTheGameOnlyAtTheHudWithNothingAbove) {
+  auto& input = headless_->Use<Engine::Testing::HeadlessInput>();
+  ModMenu& menu = StartToLevel();
+  ASSERT_TRUE(headless_->StepUntil([&] { return menu.IsHudShown(); }, 200));
+  if (!menu.TopPage()) GTEST_SKIP() << "the HUD template \"UI/GameBoard\" is not there yet";
+  auto press = [&] {
+    input.Injector().KeyDown(Engine::KeyCode::Escape);
+    Step();
+    input.Injector().KeyUp(Engine::KeyCode::Escape);
+    Step();
+    return World().QuitRequested();
+  };
+  // A dimmer laid over the HUD: back does not leave.
+  ASSERT_NE(menu.Overlay({"UI/AlphaBG"}), nullptr);
+  Step();
+  EXPECT_FALSE(menu.BackLeavesGame());
+  EXPECT_FALSE(press());
+  menu.Back(true);
+  Step();
+  EXPECT_TRUE(menu.BackLeavesGame());
+  EXPECT_TRUE(press());
 }
 
 TEST_F(LauncherFixture, DestroyingTheLauncherEmptiesTheTextTable) {
