@@ -81,7 +81,7 @@ TEST(TextTablesTest, EveryKeyOfTheCodeHasATextInOneTableOfEachLanguage) {
 }
 
 TEST(TextTablesTest, TheArgumentCheckSeesWhatATranslatorCanBreak) {
-  EXPECT_EQ(Marks("You got {0} coins!"), Marks("获得{0}枚金币！"));
+  EXPECT_EQ(Marks("You got {0} coins!"), Marks("获得{0}金币"));
   EXPECT_NE(Marks("You got {0} coins!"), Marks("获得金币！"));
   EXPECT_NE(Marks("a$$$b"), Marks("ab"));
   EXPECT_EQ(Marks("{{0}} {0}"), Marks("{0}"));
