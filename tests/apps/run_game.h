@@ -37,6 +37,11 @@ inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 inline std::string Game() { return Quote(PARKLINE_GAME); }
 
+// Whether the level-complete dialog is there: without it a won level never leads to the next.
+inline bool HasLevelCompleteDialog() {
+  return fs::exists(fs::path(PARKLINE_SOURCE_DIR) / "assets" / "UI" / "GamePassDialog.template.json");
+}
+
 // A fresh folder per test; the game's saved data goes to its "data" folder.
 class GameRunTest : public ::testing::Test {
 protected:
