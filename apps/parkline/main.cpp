@@ -1,13 +1,14 @@
-// Parkline, the game: the level loop in a window, or headless for CI and tools.
-#include "apps/parkline/level_driver.h"
+// Parkline, the game: starts at the launcher scene "Menu" and plays through the real screens, in a
+// window or headless for CI and tools.
 #include "apps/parkline/options.h"
+#include "apps/parkline/session.h"
 
-#include "client/core/client.h"
 #include "client/gamecenter/vel_game_center.h"
 #include "client/native/desktop_native_host.h"
 #include "client/native/native_back_press.h"
 #include "client/native/native_module.h"
 #include "game/game.h"
+#include "library/localization/show_by_lang.h"
 #include "library/resources/resource_keys.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
@@ -17,6 +18,11 @@
 #include "platform/render/gl/image_assets.h"
 #include "platform/shapes/primitive_mesh.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/ui.h"
+#include "screens/screens.h"
+#include "ui/framework/register.h"
+#include "ui/tween/tweens.h"
+#include "ui/widgets/pot_sprite.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +74,14 @@ int main(int argc, char** argv) {
   Engine::Shapes::RegisterTypes();
   Engine::Audio::RegisterTypes();
   Engine::RegisterImageLoaders();
+  Engine::UI::RegisterTypes();
   GameClient::RegisterNativeTypes();
+  VelPlugin::Localization::RegisterTypes();
+  VelUI::RegisterScreenFramework();
+  UI::RegisterTweenTypes();
+  VelPlugin::RegisterWidgetTypes();
+  Screens::RegisterScreens();
+  Screens::InstallScreenHooks();
   // Saved state is enciphered with the key records shipped as resources.
   VelPlugin::Security::UseResourceKeys();
 
@@ -84,36 +97,19 @@ int main(int argc, char** argv) {
   }
   Engine::Assets::RegisterSceneFiles(app.GetWorld().Scenes());
 
-  // The client starts first, with the desktop stand-in for the native layer; the first level
-  // opens once its start-up has finished (the stand-in answers a frame later).
+  // The launcher creates and starts the client; the desktop stand-in answers for the native layer
+  // a frame after each call.
   GameClient::NativeModule::InstallHost(std::make_shared<GameClient::DesktopNativeHost>());
   VelPlugin::VelGameCenter::VelGameCenter::InstallLink();
-  GameClient::Client* client = GameClient::Client::Create();
-  if (!client) return 1;
-  bool clientReady = false;
-  client->Init([&clientReady] { clientReady = true; });
 
   int code = 0;
   {
-    Parkline::LevelDriver driver(app, *options);
-    bool started = false;
-    bool failed = false;
-    app.OnFrameDone([&](Engine::Application& running) {
-      if (!started) {
-        if (!clientReady) return;
-        started = true;
-        if (!driver.Start()) {
-          failed = true;
-          running.RequestQuit();
-          return;
-        }
-      }
-      driver.Frame();
-    });
+    Parkline::Session session(app, *options);
+    if (!session.Start()) return 1;
+    app.OnFrameDone([&session](Engine::Application&) { session.Frame(); });
     app.Run();
     app.OnFrameDone(nullptr);
-    if (failed || !started) return 1;
-    code = driver.ExitCode();
+    code = session.ExitCode();
     if (!options->screenshot.empty() && !app.ScreenshotWritten() && code == 0) code = 1;
   }
   if (options->stats) {

@@ -15,13 +15,15 @@ template <class T> bool Number(const std::string& text, T& out) {
 } // namespace
 
 const char* Usage() {
-  return "usage: parkline [--level N] [--autoplay] [--headless [FRAMES]] [--screenshot FILE] [--stats] "
-         "[--size WxH]\n"
-         "  --level N          start at level N (default 1)\n"
-         "  --autoplay         draw each level's stored solution by simulated touches\n"
+  return "usage: parkline [--level N] [--autoplay] [--wins N] [--headless [FRAMES]] [--screenshot FILE] "
+         "[--stats] [--size WxH]\n"
+         "  --level N          save level N as the level to play, then start (default: the saved level)\n"
+         "  --autoplay         draw each level's stored solution by simulated touches, through the screens\n"
          "  --headless [N]     run without a window for N frames (default: until every level was won\n"
          "                     once); implies --autoplay\n"
-         "  --screenshot FILE  write one frame to a PNG and exit (after the win with --autoplay)\n"
+         "  --screenshot FILE  write one frame to a PNG and exit: the first playable level, or with "
+         "--autoplay\n"
+         "                     the level after the first win\n"
          "  --stats            print frames per second and CPU milliseconds per frame\n"
          "  --size WxH         window size (default 540x960)\n";
 }
@@ -55,6 +57,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.screenshot = args[++i];
     } else if (a == "--autoplay" || a == "--autoplay-solution") {
       o.autoplay = true;
+    } else if (a == "--wins") {
+      if (!hasNext || !Number(args[i + 1], o.wins) || o.wins < 1) {
+        error = "--wins needs a number of wins from 1";
+        return std::nullopt;
+      }
+      o.autoplay = true;
+      ++i;
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--size") {

@@ -9,11 +9,12 @@
 namespace Parkline {
 
 struct Options {
-  int level = 1;                 // --level N
+  int level = 0;                 // --level N (0: the saved level)
   bool headless = false;         // --headless [FRAMES]
-  std::uint64_t frames = 0;      // 0 = headless until every level was won once
+  std::uint64_t frames = 0;      // 0 = headless until every level was won once (or one failed)
   std::string screenshot;        // --screenshot FILE
   bool autoplay = false;         // --autoplay / --autoplay-solution (headless implies it)
+  int wins = 0;                  // --wins N (0: no limit)
   bool stats = false;            // --stats
   int width = 540, height = 960; // --size WxH (window coordinates)
   bool help = false;

@@ -50,11 +50,19 @@ TEST(OptionsTest, ReadsEachFlag) {
   o = ParseOptions(Split("--headless"), error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->frames, 0u);
+  EXPECT_EQ(o->level, 0) << "no --level: the saved level is played";
+
+  // A number of wins plays the solutions too.
+  o = ParseOptions(Split("--wins 2"), error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->wins, 2);
+  EXPECT_TRUE(o->autoplay);
 }
 
 TEST(OptionsTest, RefusesWhatMakesNoSense) {
-  for (const char* line : {"--level", "--level 0", "--level x", "--level 2x", "--screenshot", "--size 100",
-                           "--size 10x10", "--size 100x", "--what", "--headless --screenshot a.png"}) {
+  for (const char* line :
+       {"--level", "--level 0", "--level x", "--level 2x", "--screenshot", "--size 100", "--size 10x10",
+        "--size 100x", "--what", "--headless --screenshot a.png", "--wins", "--wins 0", "--wins x"}) {
     std::string error;
     EXPECT_FALSE(ParseOptions(Split(line), error)) << line;
     EXPECT_FALSE(error.empty()) << line;
