@@ -78,6 +78,7 @@ protected:
   // plain page, so the stack order after a win can be read.
   void RecordBoards() {
     auto& hooks = Screens::Boards::Current();
+    boards.Clear();
     boards.Record("showRewardBoard", hooks.showRewardBoard);
     boards.Record("showBigRewardBoard", hooks.showBigRewardBoard);
     boards.Record("showDoubleCoinBoard", hooks.showDoubleCoinBoard);
