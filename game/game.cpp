@@ -14,6 +14,7 @@
 #include "game/progress/game_module.h"
 #include "game/props/props_pads.h"
 #include "game/props/props_pickups.h"
+#include "game/rewards/rewards_module.h"
 #include "game/road/road_base.h"
 #include "game/road/road_end_point.h"
 #include "game/seams/effect_mount_point.h"
@@ -45,6 +46,12 @@ void InstallClientModules() {
     client.Game = Engine::Ref<GameClient::GameModule>(store);
     return store;
   });
+  GameClient::Client::SetRewardsModuleFactory(
+      [](GameClient::Client& client) -> std::unique_ptr<GameClient::BaseModule> {
+        auto rewards = std::make_unique<GameClient::RewardsModule>();
+        client.Rewards = rewards.get();
+        return rewards;
+      });
 }
 
 Seams::Hooks GameHooks() {

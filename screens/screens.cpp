@@ -7,6 +7,7 @@ void RegisterScreens() {
   RegisterWidgetTypes();
   RegisterLauncherTypes();
   RegisterHudTypes();
+  RegisterShopTypes();
 }
 
 void InstallScreenHooks() {

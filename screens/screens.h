@@ -11,6 +11,7 @@ void RegisterAudioTypes();
 void RegisterWidgetTypes();
 void RegisterLauncherTypes();
 void RegisterHudTypes();
+void RegisterShopTypes();
 
 // Fills the hooks through which lower layers reach the screens (toasts, the busy indicator, the QR
 // dialog, sounds, the level-complete dialog, the boards). The app calls it once at start-up.

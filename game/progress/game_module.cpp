@@ -5,6 +5,7 @@
 #include "client/core/persistent_object.h"
 #include "client/services/ads_module.h"
 #include "client/services/iap_module.h"
+#include "game/rewards/reward_catalogue.h"
 #include "game/seams/seams.h"
 #include "library/json/json_node.h"
 #include "library/localization/localized_util.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/world.h"
 
 #include <array>
-#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -47,33 +47,10 @@ int SaturatingAdd(int a, int b) {
   return static_cast<int>(sum);
 }
 
-// The rewards catalogue names its items by kind and number from 1: "Skin1" ... "Skin5",
-// "Park1" ... "Park12", "Car1" ... "Car12". Saved names are only used when they are one of these.
+// Saved and applied decoration names count only when they name an item of that kind in the
+// rewards catalogue.
 bool IsCatalogueItem(RewardType type, std::string_view path) {
-  std::string_view prefix;
-  int count = 0;
-  switch (type) {
-  case RewardType::Skin:
-    prefix = "Skin";
-    count = 5;
-    break;
-  case RewardType::Park:
-    prefix = "Park";
-    count = 12;
-    break;
-  case RewardType::Car:
-    prefix = "Car";
-    count = 12;
-    break;
-  default: return false;
-  }
-  if (!path.starts_with(prefix)) return false;
-  const std::string_view digits = path.substr(prefix.size());
-  // "Park01" or "Park+1" name nothing.
-  if (digits.empty() || digits.front() == '0') return false;
-  int index = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  return ec == std::errc() && end == digits.data() + digits.size() && index >= 1 && index <= count;
+  return FindCatalogueItem(type, path) != nullptr;
 }
 
 // The object named name among root and its active descendants, depth first; nullptr when none.
