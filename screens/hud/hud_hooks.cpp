@@ -1,5 +1,6 @@
 // The HUD's and the dialog's registrations and the hooks they fill.
 #include "game/progress/game_module.h"
+#include "game/rewards/rewards_module.h"
 #include "game/seams/seams.h"
 #include "platform/reflection/registry.h"
 #include "screens/boards/boards.h"
@@ -17,6 +18,8 @@ void InstallHudHooks() {
   // The progress store's gift count opens the gift board through the boards' hook, which its
   // screen fills once it exists.
   GameClient::GameModule::Hooks().showBigRewardBoard = [] { Boards::ShowBigRewardBoard(); };
+  // The catalogue's key check (the HUD's key control) opens the lottery the same way.
+  GameClient::RewardsModule::Hooks().showRewardBoard = [] { Boards::ShowRewardBoard(); };
 }
 
 } // namespace Screens

@@ -156,9 +156,10 @@ TEST_F(GamePassDialogTest, TheMeterCoinsAndKeysPickTheBoardThatFollows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.meter != 0.0f && !MeterIsKept()) continue; // needs the rewards catalogue
     TearDown();
     SetUp();
+    const bool kept = MeterIsKept();
+    if (c.meter != 0.0f && !kept) continue; // needs the rewards catalogue
     Prepare({.keys = c.keys, .attemptCoins = c.attemptCoins, .meter = c.meter});
     WinAndWait();
     const std::vector<std::string> calls = boards.Order();
@@ -170,7 +171,7 @@ TEST_F(GamePassDialogTest, TheMeterCoinsAndKeysPickTheBoardThatFollows) {
     if (std::string(c.board) == "showDoubleCoinBoard") {
       EXPECT_EQ(boards.FirstArgs<int>("showDoubleCoinBoard").at(0), c.attemptCoins);
     }
-    if (MeterIsKept()) {
+    if (kept) {
       EXPECT_NEAR(Rewards().rewardGetNum(), c.meterAfter, 1e-5f);
     }
   }
@@ -186,7 +187,8 @@ TEST_F(GamePassDialogTest, ANearlyFullMeterShowsItsOldPercentThenAHundred) {
   EXPECT_FLOAT_EQ(dialog->imgCarIconback->FillAmount(), 0.96f);
   headless_->StepSeconds(3.0f);
   EXPECT_EQ(dialog->txtNum->GetText(), "100%");
-  EXPECT_GT(dialog->imgCarIconback->FillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(dialog->imgCarIconback->FillAmount(), 1.0f) << "a fill stops at full";
+  EXPECT_GT(Rewards().rewardGetNum(), 1.0f);
 }
 
 TEST_F(GamePassDialogTest, TheInterstitialShowsExactlyWhenTheWonLevelsReachTheConfiguredCount) {

@@ -193,10 +193,19 @@ TEST_F(GameBoardTest, TheDrawersButtonsOpenTheAboutPageAndMoreGames) {
   EXPECT_TRUE(Host().LastCall("moreGame").has_value());
 }
 
-TEST_F(GameBoardTest, TheShopButtonOpensTheShopAndTheKeysOpenTheLotteryCheck) {
+TEST_F(GameBoardTest, TheShopButtonOpensTheShopAndTheKeysOpenTheLotteryWhenThreeAreHeld) {
   GameBoard& board = ShowBoard();
   Tap(*board.btnPersonality);
   EXPECT_EQ(boards.Count("showPersonalBoard"), 1);
+
+  Engine::SceneObject* keys = World().Find("Btn_Keys");
+  ASSERT_NE(keys, nullptr);
+  Store().SetKey(2);
+  Tap(*keys->GetComponent<Engine::UI::Button>());
+  EXPECT_EQ(boards.Count("showRewardBoard"), 0);
+  Store().SetKey(3);
+  Tap(*keys->GetComponent<Engine::UI::Button>());
+  EXPECT_EQ(boards.Count("showRewardBoard"), 1);
 }
 
 TEST_F(GameBoardTest, UndoAndHintDoNothingWhileNoLevelIsLoaded) {

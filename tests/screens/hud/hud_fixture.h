@@ -54,8 +54,6 @@ protected:
     }();
     (void)registered;
     Game::InstallClientModules();
-    GameClient::Client::SetRewardsModuleFactory(
-        [](GameClient::Client&) { return std::make_unique<GameClient::RewardsModule>(); });
     headless_->Use<Engine::Testing::HeadlessSceneFiles>(Engine::Testing::ProjectAssets());
     seams_ = &headless_->Use<Engine::Testing::HeadlessSeams>(Game::GameHooks());
     input_ = &headless_->Use<Engine::Testing::HeadlessInput>();
@@ -69,6 +67,7 @@ protected:
   void TearDown() override {
     Screens::Boards::Reset();
     GameClient::GameModule::Hooks() = {};
+    GameClient::RewardsModule::Hooks() = {};
     ClientFixture::TearDown();
     GameClient::Client::SetRewardsModuleFactory(nullptr);
     GameClient::Client::SetGameModuleFactory(nullptr);
