@@ -4,6 +4,8 @@
 #include "tests/screens/hud/hud_fixture.h"
 
 #include "game/level/game_manager.h"
+#include "library/localization/localization.h"
+#include "library/localization/localized_dict.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/graphic.h"
 #include "screens/hud/game_board.h"
@@ -52,6 +54,39 @@ TEST_F(GameBoardTest, EverySeventeenPartIsBoundAndTheDrawerStartsClosed) {
   EXPECT_FALSE(board.isOthersOpen);
   EXPECT_FALSE(Log().Contains("索引无效"));
   EXPECT_FALSE(Log().Contains("类型无效"));
+}
+
+TEST_F(GameBoardTest, TheBottomButtonsAreLabelledInTheCurrentLanguage) {
+  using VelPlugin::Localization::LanguageEnum;
+  using VelPlugin::Localization::Localization;
+  struct Case {
+    LanguageEnum language;
+    std::string undo, tips, shop, settings;
+  };
+  const Case cases[] = {
+      {LanguageEnum::zh, "撤销", "提示", "个性化", "设置"},
+      {LanguageEnum::zht, "復原", "提示", "個人化", "設定"},
+      {LanguageEnum::en, "Undo", "Hint", "Style", "Settings"},
+  };
+  StartedClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.undo);
+    Localization::SetLanguage(c.language);
+    LocalizedDict::Ins().UnLoad();
+    LocalizedDict::Ins().Load("UIPrefabText");
+    GameBoard& board = ShowBoard();
+    auto label = [](const Engine::Ref<Engine::UI::Button>& button) {
+      const auto* text = button->GetObject().GetComponentInChildren<Engine::UI::Text>();
+      return text ? text->GetText() : std::string();
+    };
+    EXPECT_EQ(label(board.btnUndo), c.undo);
+    EXPECT_EQ(label(board.btnTips), c.tips);
+    EXPECT_EQ(label(board.btnPersonality), c.shop);
+    EXPECT_EQ(label(board.btnSetting), c.settings);
+    menu->Back(true);
+    Step();
+  }
+  LocalizedDict::Ins().UnLoad();
 }
 
 TEST_F(GameBoardTest, TheLabelCountsOnPastTheLastLevelAndTheCoinsIncludeTheAttempt) {
