@@ -10,6 +10,7 @@
 #include "library/localization/text_helper.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "platform/ui/text.h"
 
 namespace VelPlugin::Localization {
 
@@ -42,8 +43,13 @@ namespace VelLocalization {
 PARKLINE_REGISTER_COMPONENT(TextHelper, "TextHelper", Engine::Component) {}
 
 void TextHelper::OnWake() {
-  auto* text = GetComponent<VelPlugin::UI::ILocalizedText>();
-  if (text && !Key.empty()) text->SetText(LocalizedUtil::ToLocalized(Key));
+  if (Key.empty()) return;
+  if (auto* text = GetComponent<VelPlugin::UI::ILocalizedText>()) {
+    text->SetText(LocalizedUtil::ToLocalized(Key));
+  } else if (auto* label = GetComponent<Engine::UI::Text>()) {
+    // The UI toolkit's own text widget (screen templates).
+    label->SetText(LocalizedUtil::ToLocalized(Key));
+  }
 }
 
 void TextHelper::DebugClean() {
