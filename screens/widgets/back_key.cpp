@@ -30,6 +30,7 @@ MenuBackBtn* BackKey::Taker() {
   if (frame != decidedFrame_) {
     decidedFrame_ = frame;
     taker_ = Engine::Ref<MenuBackBtn>(Decide());
+    taken_ = taker_.Get() != nullptr;
   }
   return taker_.Get();
 }

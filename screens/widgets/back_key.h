@@ -33,7 +33,10 @@ public:
   // no enabled control lies in the top group.
   MenuBackBtn* Taker();
   // Whether a back control takes this frame's back press (false when back was not pressed).
-  bool BackPressConsumed() { return Taker() != nullptr; }
+  bool BackPressConsumed() {
+    Taker();
+    return taken_;
+  }
 
   // Kept by MenuBackBtn while it is enabled; a control enabled later is newer.
   void Enlist(MenuBackBtn& control);
@@ -50,6 +53,7 @@ private:
   std::uint64_t nextOrder_ = 0;
   std::uint64_t decidedFrame_ = std::numeric_limits<std::uint64_t>::max();
   Engine::Ref<MenuBackBtn> taker_;
+  bool taken_ = false; // stays true when the taker closed its own screen
 };
 
 // The current World's answer (false without a current World).

@@ -31,6 +31,11 @@ void Tint(const Engine::Ref<Engine::UI::Image>& image, float alpha) {
 
 void MainBoard::Show() { CoverWith(TEMPLATE); }
 
+void MainBoard::OnWake() {
+  if (Engine::UI::Button* button = btnLocalization.Get())
+    clickLink_ = button->OnClick().Connect([this] { OnLocalizationTestClick(); });
+}
+
 void MainBoard::OnLocalizationTestClick() { LocalizationBoard::Show(); }
 
 void LocalizationBoard::Show() { CoverWith(TEMPLATE); }

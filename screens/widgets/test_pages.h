@@ -3,9 +3,11 @@
 // page, the localisation test page itself, and a background manager for the main board.
 
 #include "library/core/singleton.h"
+#include "platform/core/signal.h"
 #include "platform/reflection/reflect.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "ui/framework/ui_behaviour.h"
 
@@ -16,12 +18,19 @@ class MainBoard : public VelUI::UIBehaviour {
 public:
   static constexpr std::string_view TEMPLATE = "UI/MainBoard";
 
+  // The button that opens the localisation test page (joined when the board wakes).
+  Engine::Ref<Engine::UI::Button> btnLocalization;
+
   // Covers the screen with the main board (logged and nothing without ModMenu).
   static void Show();
   // Covers it with the localisation test page.
   void OnLocalizationTestClick();
+  void OnWake() override;
 
-  BOOST_DESCRIBE_CLASS(MainBoard, (VelUI::UIBehaviour), (OnLocalizationTestClick), (), ())
+  BOOST_DESCRIBE_CLASS(MainBoard, (VelUI::UIBehaviour), (btnLocalization, OnLocalizationTestClick), (), ())
+
+private:
+  Engine::Connection clickLink_;
 };
 PARKLINE_REFLECT_DECLARE(MainBoard);
 
