@@ -84,7 +84,7 @@ struct TabBtnEventCall {
   Engine::Ref<Engine::Component> target;
   std::string method;
 
-  BOOST_DESCRIBE_STRUCT(TabBtnEventCall, (), (target, method))
+  BOOST_DESCRIBE_CLASS(TabBtnEventCall, (), (target, method), (), ())
 };
 PARKLINE_REFLECT_DECLARE(TabBtnEventCall);
 
