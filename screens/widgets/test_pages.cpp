@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_object.h"
 #include "screens/launcher/mod_menu.h"
+#include "screens/widgets/ui_widgets.h"
 
 #include <string>
 
@@ -34,6 +35,16 @@ void MainBoard::Show() { CoverWith(TEMPLATE); }
 void MainBoard::OnWake() {
   if (Engine::UI::Button* button = btnLocalization.Get())
     clickLink_ = button->OnClick().Connect([this] { OnLocalizationTestClick(); });
+}
+
+void MainBoard::OnUISpawned() {
+  UIBehaviour::OnUISpawned();
+  Screens::LocalizeTexts(GetObject());
+}
+
+void LocalizationBoard::OnUISpawned() {
+  UIBehaviour::OnUISpawned();
+  Screens::LocalizeTexts(GetObject());
 }
 
 void MainBoard::OnLocalizationTestClick() { LocalizationBoard::Show(); }

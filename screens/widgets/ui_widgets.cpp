@@ -1,5 +1,7 @@
 #include "screens/widgets/ui_widgets.h"
 
+#include "library/localization/localized_util.h"
+#include "library/localization/text_helper.h"
 #include "platform/core/culture.h"
 #include "platform/core/log.h"
 #include "platform/reflection/registry.h"
@@ -60,6 +62,11 @@ void QRCodeDialog::Show(std::string_view url) {
     return;
   }
   menu->Overlay({std::string(BG_NAME), std::string(ITEM_NAME)}, {std::any(std::string(url))});
+}
+
+void QRCodeDialog::OnUISpawned() {
+  UIBehaviour::OnUISpawned();
+  Screens::LocalizeTexts(GetObject());
 }
 
 void QRCodeDialog::OnUIShowArgs(std::string url) {
@@ -192,3 +199,15 @@ void ShowByFunc::OnWake() {
   }
   for (const Engine::Ref<Engine::SceneObject>& t : Targets) SetObjectActive(t, state);
 }
+
+namespace Screens {
+
+void LocalizeTexts(Engine::SceneObject& root) {
+  for (VelLocalization::TextHelper* helper :
+       root.GetComponentsInChildren<VelLocalization::TextHelper>(true)) {
+    Engine::UI::Text* text = helper->GetComponent<Engine::UI::Text>();
+    if (text && !helper->Key.empty()) text->SetText(LocalizedUtil::T(helper->Key));
+  }
+}
+
+} // namespace Screens

@@ -11,6 +11,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "ui/framework/ui_behaviour.h"
 
 #include <functional>
@@ -53,6 +54,7 @@ public:
   // Overlays the dialog on ModMenu with url (logged and nothing without ModMenu).
   static void Show(std::string_view url);
 
+  void OnUISpawned() override;
   void OnUIShowArgs(std::string url);
   void OnUIClose() override;
 
@@ -170,3 +172,12 @@ public:
   BOOST_DESCRIBE_CLASS(ShowByFunc, (Engine::Component), (InvokeTarget, FuncName, Show, Targets), (), ())
 };
 PARKLINE_REFLECT_DECLARE(ShowByFunc);
+
+namespace Screens {
+
+// Sets every text under root that carries a TextHelper key to the key's localised text. The
+// toolkit's Text does not take TextHelper's keys by itself yet, so the widgets' screens call this
+// when they are spawned.
+void LocalizeTexts(Engine::SceneObject& root);
+
+} // namespace Screens

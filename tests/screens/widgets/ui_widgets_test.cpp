@@ -5,6 +5,7 @@
 #include "client/services/ads_module.h"
 #include "client/services/trpass_login.h"
 #include "game/progress/game_module.h"
+#include "library/localization/localized_dict.h"
 #include "platform/input/key_code.h"
 #include "platform/reflection/registry.h"
 #include "tests/screens/widgets/screens_fixture.h"
@@ -227,7 +228,9 @@ TEST_F(WidgetsTest, ShowingAScreenRestartsItsTweens) {
 
 TEST_F(WidgetsTest, TheQRDialogShowsTheAddressOverItsDimmerAndLetsTheTextureGo) {
   Menu();
+  LocalizedDict::Ins().Dict["QRCodeDialog_Pos_Tip"] = "请用手机扫描二维码";
   QRCodeDialog::Show("https://parkline.example/u");
+  LocalizedDict::Ins().UnLoad();
   ASSERT_EQ(Groups(), 1u);
   const auto& items = Menu().TopPage()->Groups.back()->Items;
   ASSERT_EQ(items.size(), 2u);
@@ -242,6 +245,7 @@ TEST_F(WidgetsTest, TheQRDialogShowsTheAddressOverItsDimmerAndLetsTheTextureGo) 
   const Engine::Color dark = qr->GetPixel(0, 0), light = qr->GetPixel(7 * 20 + 10, 10);
   EXPECT_EQ(dark, Engine::Color(0, 0, 0, 1)) << "a finder pattern's corner, black";
   EXPECT_EQ(light, Engine::Color(1, 1, 1, 1)) << "the separator beside it, white";
+  EXPECT_EQ(Find(dialog, "Txt_PosTip")->GetComponent<Engine::UI::Text>()->GetText(), "请用手机扫描二维码");
 
   h.Step();
   Engine::SceneObject* close = Find(dialog, "Btn_Back");
@@ -389,6 +393,27 @@ TEST_F(WidgetsTest, TheMainBackgroundDimsAndComesBack) {
   bg.onMainBoardResume();
   EXPECT_EQ(bg.flower->GetColor(), Engine::Color(1, 1, 1, 1));
   EXPECT_TRUE(hidden.ActiveSelf());
+}
+
+} // namespace
+} // namespace Screens::Testing
+
+namespace Screens::Testing {
+namespace {
+
+TEST_F(WidgetsTest, EveryTemplateOfTheWidgetsBuildsWithoutComplaint) {
+  Menu();
+  for (const char* path : {"UI/CommonTip", "UI/QRCodeDialog", "UI/MainBoard", "UI/LocalizationBoard",
+                           "Prefabs/Menu/AudioManager", "Prefabs/Menu/WaitTip", "Prefabs/Menu/Black"}) {
+    SCOPED_TRACE(path);
+    h.Log().Clear();
+    Engine::SceneObject& built = Place(path);
+    h.Step();
+    EXPECT_EQ(h.Log().Count(Engine::LogLevel::Error) + h.Log().Count(Engine::LogLevel::Warning), 0u)
+        << (h.Log().Lines().empty() ? "" : h.Log().Lines().front().Message);
+    W().Destroy(built);
+    h.Step();
+  }
 }
 
 } // namespace
