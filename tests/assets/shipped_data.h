@@ -56,7 +56,7 @@ inline std::optional<std::vector<Route>> ReadSolution(int level, std::string* wh
   return Game::ReadSolution(AssetRoot() / "Solutions" / (LevelName(level) + ".json"), why);
 }
 
-// Resource paths ("Prefabs/Cars/Car1R") of every template file under assets/Prefabs.
+// Resource paths ("Prefabs/Cars/Car1R") of every gameplay template file under assets/Prefabs.
 inline std::vector<std::string> ShippedTemplates() {
   std::vector<std::string> paths;
   const auto root = AssetRoot();
@@ -64,6 +64,8 @@ inline std::vector<std::string> ShippedTemplates() {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Prefabs")) {
     if (!entry.is_regular_file()) continue;
     std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
+    // The launcher's objects are made of screen components: the screens' tests check them.
+    if (rel.starts_with("Prefabs/Menu/")) continue;
     if (rel.size() > suffix.size() && rel.compare(rel.size() - suffix.size(), suffix.size(), suffix) == 0)
       paths.push_back(rel.substr(0, rel.size() - suffix.size()));
   }
