@@ -135,6 +135,53 @@ V3 JumpEnd(const TweenCore& c, std::int64_t inc) {
   return ToV3(c.a) + (ToV3(c.b) - ToV3(c.a)) * float(inc + 1);
 }
 
+// ---- turns ----
+
+// Measures the arc from a to b once per start, so each update of a turn costs two sines instead of
+// an arc cosine and three sines. The arithmetic is Quaternion::SlerpUnclamped's, step for step, so
+// the result is the same to the bit.
+void MeasureTurn(TweenCore& c) {
+  float cosom = Quaternion::Dot(ToQ(c.a), ToQ(c.b));
+  c.turnFlip = cosom < 0.0f; // shorter arc
+  if (c.turnFlip) cosom = -cosom;
+  if (cosom < 0.9995f) {
+    c.turnAngle = std::acos(cosom);
+    c.turnSin = std::sin(c.turnAngle);
+  } else { // nearly equal: linear is exact enough and avoids dividing by ~0
+    c.turnAngle = -1.0f;
+    c.turnSin = 0.0f;
+  }
+  c.turnReady = true;
+}
+
+Quaternion TurnAt(TweenCore& c, float f) {
+  if (!c.turnReady) MeasureTurn(c);
+  const Quaternion a = ToQ(c.a);
+  Quaternion b = ToQ(c.b);
+  if (c.turnFlip) b = {-b.x, -b.y, -b.z, -b.w};
+  float s0, s1;
+  if (c.turnAngle >= 0.0f) {
+    s0 = std::sin((1.0f - f) * c.turnAngle) / c.turnSin;
+    s1 = std::sin(f * c.turnAngle) / c.turnSin;
+  } else {
+    s0 = 1.0f - f;
+    s1 = f;
+  }
+  return Quaternion{s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w}
+      .Normalized();
+}
+
+// Quaternion::Euler without the sine and cosine of the axes that do not turn (sin 0 = 0 and
+// cos 0 = 1 exactly): most Euler tweens turn about one axis.
+Quaternion EulerTurn(V3 degrees) {
+  const float hx = Math::Deg2Rad(degrees.x) * 0.5f, hy = Math::Deg2Rad(degrees.y) * 0.5f,
+              hz = Math::Deg2Rad(degrees.z) * 0.5f;
+  const Quaternion qx{hx == 0.0f ? hx : std::sin(hx), 0.0f, 0.0f, hx == 0.0f ? 1.0f : std::cos(hx)};
+  const Quaternion qy{0.0f, hy == 0.0f ? hy : std::sin(hy), 0.0f, hy == 0.0f ? 1.0f : std::cos(hy)};
+  const Quaternion qz{0.0f, 0.0f, hz == 0.0f ? hz : std::sin(hz), hz == 0.0f ? 1.0f : std::cos(hz)};
+  return qy * qx * qz;
+}
+
 // ---- applying a progress ----
 
 void Drop(TweenCore& c) { KillCore(c, false); }
@@ -148,41 +195,39 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
       Drop(c);
       return false;
     }
-    const Vector4 change = c.b - c.a;
-    // Exact end points: no rounding on the way out.
-    const Vector4 v = inc == 0 && f == 0.0f   ? c.a
-                      : inc == 0 && f == 1.0f ? c.b
-                                              : c.a + change * (float(inc) + f);
+    // The value at f, for the kinds that move from a to b; exact end points: no rounding on the way
+    // out. Only the kinds that use it pay for it.
+    const auto value = [&c, f, inc] {
+      return inc == 0 && f == 0.0f ? c.a : inc == 0 && f == 1.0f ? c.b : c.a + (c.b - c.a) * (float(inc) + f);
+    };
     switch (c.kind) {
-    case TweenKind::Position: t->SetPosition(ToV3(v)); break;
-    case TweenKind::LocalPosition: t->SetLocalPosition(ToV3(v)); break;
+    case TweenKind::Position: t->SetPosition(ToV3(value())); break;
+    case TweenKind::LocalPosition: t->SetLocalPosition(ToV3(value())); break;
     case TweenKind::PositionAxis: {
       V3 p = t->Position();
-      p[c.axis] = v.x;
+      p[c.axis] = value().x;
       t->SetPosition(p);
       break;
     }
     case TweenKind::LocalPositionAxis: {
       V3 p = t->LocalPosition();
-      p[c.axis] = v.x;
+      p[c.axis] = value().x;
       t->SetLocalPosition(p);
       break;
     }
     case TweenKind::Rotation:
     case TweenKind::LocalRotation:
     case TweenKind::LookAt: {
-      const Quaternion q = f == 0.0f   ? ToQ(c.a)
-                           : f == 1.0f ? ToQ(c.b)
-                                       : Quaternion::SlerpUnclamped(ToQ(c.a), ToQ(c.b), f);
+      const Quaternion q = f == 0.0f ? ToQ(c.a) : f == 1.0f ? ToQ(c.b) : TurnAt(c, f);
       if (c.kind == TweenKind::LocalRotation)
         t->SetLocalRotation(q);
       else
         t->SetRotation(q);
       break;
     }
-    case TweenKind::Euler: t->SetRotation(Quaternion::Euler(ToV3(v))); break;
-    case TweenKind::LocalEuler: t->SetLocalRotation(Quaternion::Euler(ToV3(v))); break;
-    case TweenKind::Scale: t->SetLocalScale(ToV3(v)); break;
+    case TweenKind::Euler: t->SetRotation(EulerTurn(ToV3(value()))); break;
+    case TweenKind::LocalEuler: t->SetLocalRotation(EulerTurn(ToV3(value()))); break;
+    case TweenKind::Scale: t->SetLocalScale(ToV3(value())); break;
     case TweenKind::Jump:
     case TweenKind::LocalJump: {
       const V3 end = JumpEnd(c, inc);
@@ -238,7 +283,9 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
         Face(*t, PathPoint(c, s1) - PathPoint(c, s0), LookAxes(c.axis));
       }
       x.drivenPosition = p;
-      x.drivenRotation = t->Rotation();
+      // Read back only where the next step's note needs it: reading the world rotation right after
+      // moving the transform recomputes its whole world matrix.
+      if (c.rigidBody && turns) x.drivenRotation = t->Rotation();
       if (!backward) {
         const std::uint32_t epoch = c.epoch;
         while (c.lastWaypoint + 1 < n && x.waypointAt[std::size_t(c.lastWaypoint + 1)] <= s) {
@@ -518,6 +565,7 @@ bool Startup(TweenCore& c) {
   if (IsTransformKind(c.kind) && !(t = TargetTransform(c))) return false;
   switch (c.kind) {
   case TweenKind::LookAt: {
+    c.turnReady = false;
     c.a = ToV4(t->Rotation());
     V3 dir = ToV3(c.given) - t->Position();
     c.b = c.a;
@@ -555,6 +603,7 @@ bool Startup(TweenCore& c) {
       if (!ReadValue(c, current)) return false;
       c.a = current;
       c.b = EndFrom(c, current);
+      c.turnReady = false;
     }
     break;
   }
@@ -868,6 +917,7 @@ Tween& Tween::From(bool relative) {
   c->relative = relative;
   c->a = Detail::EndFrom(*c, current);
   c->b = current;
+  c->turnReady = false;
   c->fromSet = true;
   Detail::Apply(*c, 0.0f, 0, false);
   return *this;
