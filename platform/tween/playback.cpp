@@ -187,7 +187,7 @@ Quaternion EulerTurn(V3 degrees) {
 void Drop(TweenCore& c) { KillCore(c, false); }
 
 // Sets the target to eased progress f of loop inc (incremental loops). False when the tween ended.
-bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
+[[gnu::always_inline]] inline bool ApplyInline(TweenCore& c, float f, std::int64_t inc, bool backward) {
   if (c.kind == TweenKind::Call) return true;
   if (IsTransformKind(c.kind)) {
     Transform* t = TargetTransform(c);
@@ -322,11 +322,29 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
   return true;
 }
 
+bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
+  return ApplyInline(c, f, inc, backward);
+}
+
 void SeqMoveTo(TweenCore& s, double pos);
 void SeqRewind(TweenCore& s);
 
 // Renders loop k at time t of the loop (end: the loop's end, whatever the duration).
-bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
+// The eased progress; the default ease and Linear without a call (most tweens use one of them).
+// The same arithmetic as EaseValue's.
+float Eased(const TweenCore& c, float frac) {
+  if (c.ease == Ease::Linear || c.ease == Ease::OutQuad) {
+    if (!(frac > 0.0f)) return 0.0f; // also NaN
+    if (frac >= 1.0f) return 1.0f;
+    if (c.ease == Ease::Linear) return frac;
+    return 1.0f - (1.0f - frac) * (1.0f - frac);
+  }
+  return EaseValue(c.ease, frac, c.amplitude, c.period);
+}
+
+// Hot: the update's own step within a loop, where the value is applied inline (one copy of it).
+template <bool Hot = false>
+[[gnu::always_inline]] inline bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
   const bool back = c.loopMode == LoopMode::YoYo && (k & 1) != 0;
   const double d = c.duration;
   if (c.kind == TweenKind::Sequence) {
@@ -343,8 +361,12 @@ bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
   }
   float frac = end ? 1.0f : d > 0.0 ? float(std::clamp(t / d, 0.0, 1.0)) : 0.0f;
   if (back) frac = 1.0f - frac;
-  const float f = c.kind == TweenKind::Call ? frac : EaseValue(c.ease, frac, c.amplitude, c.period);
-  return Apply(c, f, c.loopMode == LoopMode::Incremental ? k : 0, back);
+  const float f = c.kind == TweenKind::Call ? frac : Eased(c, frac);
+  const std::int64_t inc = c.loopMode == LoopMode::Incremental ? k : 0;
+  if constexpr (Hot)
+    return ApplyInline(c, f, inc, back);
+  else
+    return Apply(c, f, inc, back);
 }
 
 void Rewind(TweenCore& c) {
@@ -412,7 +434,7 @@ bool PlayForward(TweenCore& c, double to, bool top) {
     const double loopEnd = d * double(k + 1);
     if (to + TimeSlack < loopEnd) {
       c.elapsed = to;
-      if (!Render(c, k, to - d * double(k), false)) return false;
+      if (!Render<true>(c, k, to - d * double(k), false)) return false;
       break;
     }
     c.elapsed = loopEnd;
