@@ -415,6 +415,17 @@ bool Finish(TweenCore& c, bool top, std::uint32_t epoch) {
 bool PlayForward(TweenCore& c, double to, bool top) {
   const std::uint32_t epoch = c.epoch;
   const double d = c.duration;
+  // Most steps stay within the current loop: played first, with the value applied inline.
+  if (d > 0.0) {
+    const std::int64_t k = c.completedLoops;
+    const double loopEnd = d * double(k + 1);
+    if (to + TimeSlack < loopEnd && (c.loops < 0 || to + TimeSlack < d * double(c.loops))) {
+      c.elapsed = to;
+      if (!Render<true>(c, k, to - d * double(k), false)) return false;
+      Fire(c, TweenEvent::Update);
+      return Alive(c, epoch);
+    }
+  }
   if (!(d > 0.0)) {
     const std::int64_t k = c.loops < 0 ? c.completedLoops : std::max(c.loops, 1) - 1;
     if (!Render(c, k, 0.0, true)) return false;
@@ -434,7 +445,7 @@ bool PlayForward(TweenCore& c, double to, bool top) {
     const double loopEnd = d * double(k + 1);
     if (to + TimeSlack < loopEnd) {
       c.elapsed = to;
-      if (!Render<true>(c, k, to - d * double(k), false)) return false;
+      if (!Render(c, k, to - d * double(k), false)) return false;
       break;
     }
     c.elapsed = loopEnd;
