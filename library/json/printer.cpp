@@ -1,4 +1,5 @@
 #include "library/json/detail/access.h"
+#include "library/json/detail/float_text.h"
 #include "library/json/detail/number.h"
 #include "library/json/detail/text.h"
 #include "library/json/json_node.h"
@@ -125,10 +126,15 @@ public:
         need(Detail::NumberRoom);
         cur = Detail::WriteInteger(cur, Access::LongOf(*t));
         break;
-      case Kind::Float:
+      case Kind::Float: {
         need(Detail::NumberRoom);
-        cur = Detail::WriteJsonNumber(cur, Access::FloatOf(*t));
+        const float value = Access::FloatOf(*t);
+        if (char* end = Detail::WriteCommonFloat(cur, value)) [[likely]]
+          cur = end;
+        else
+          cur = Detail::WriteJsonNumber(cur, value);
         break;
+      }
       case Kind::Double:
         need(Detail::NumberRoom);
         cur = Detail::WriteJsonNumber(cur, Access::DoubleOf(*t));
