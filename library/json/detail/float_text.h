@@ -34,29 +34,31 @@ inline std::uint64_t SevenDigitsWord(std::uint32_t v) {
   return kThreeDigits.text[v / 10000] | (pair1 << 24) | (pair2 << 40) | (std::uint64_t{'0'} << 56);
 }
 
-// 10^-6 to 10^7; a float never lies between one of them and its nearest double, so comparing
-// with these is exact.
-inline constexpr double kPow10Near[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
-                                        1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7};
-
-inline constexpr std::uint64_t kPow5[] = {1,     5,      25,      125,     625,      3125,     15625,
-                                          78125, 390625, 1953125, 9765625, 48828125, 244140625};
+inline constexpr std::uint64_t kPow5[] = {1,     5,      25,      125,     625,      3125,      15625,
+                                          78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
 
 // A float from 10^-6 up to 10^7, times the power of ten that brings it to seven integer digits, is
 // m * 5^s * 2^-sh with a 24-bit m and s <= 12: an exact 52-bit integer and a shift, so the rounding
 // to seven digits, halves to even, is decided exactly. Gives the digits as SevenDigitsWord does,
 // their count without trailing zeros and the decimal exponent; false outside that range.
-inline bool ExactFloatDigits(float value, std::uint32_t bits, std::uint64_t& word, int& count, int& k) {
+inline bool ExactFloatDigits(std::uint32_t bits, std::uint64_t& word, int& count, int& k) {
   const int field = static_cast<int>(bits >> 23);
   const int e2 = field - 126;        // value in [2^(e2-1), 2^e2)
-  int kk = ((e2 - 1) * 78913) >> 18; // floor(log10(2^(e2-1))): exact here
+  int kk = ((e2 - 1) * 78913) >> 18; // floor(log10(2^(e2-1))): the exponent, or one below it
   if (kk < -7 || kk > 6) return false;
-  kk += static_cast<double>(value) >= kPow10Near[kk + 7]; // below 2 * 10^(kk+1): one step at most
-  const int s = 6 - kk;
-  if (s < 0 || s > 12) return false;
+  // Both scalings at once; the exponent is one more when the first reaches 10^7 (an exact test:
+  // it compares the value itself with 10^(kk + 1)).
   const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  const std::uint64_t p = m * kPow5[s];
-  const int sh = 150 - field - s; // value * 10^s = p * 2^-sh, within [10^6, 10^7): 0 <= sh <= 32
+  const int s0 = 6 - kk;            // 0..13
+  const int sh0 = 150 - field - s0; // value * 10^s0 = p0 * 2^-sh0
+  const std::uint64_t p0 = m * kPow5[s0];
+  const std::uint64_t p1 = m * kPow5[s0 > 0 ? s0 - 1 : 0];
+  const bool up = (p0 >> sh0) >= 10000000;
+  kk += up;
+  const int s = s0 - up;
+  if (s < 0 || s > 12) return false;
+  const std::uint64_t p = up ? p1 : p0;
+  const int sh = sh0 + up; // within [10^6, 10^7) now: 0 <= sh <= 32
   auto n = static_cast<std::uint32_t>(p >> sh);
   const std::uint64_t rest = (p << 1) << (63 - sh); // the bits shifted out, at the top
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
@@ -108,7 +110,7 @@ inline char* EmitFloatWord(char* out, bool negative, std::uint64_t w, int n, int
   if (bits - 0x00800000u >= 0x7F000000u) return nullptr; // zero, subnormal or not finite
   std::uint64_t word;
   int n, k;
-  if (!ExactFloatDigits(std::bit_cast<float>(bits), bits, word, n, k)) return nullptr;
+  if (!ExactFloatDigits(bits, word, n, k)) return nullptr;
   return EmitFloatWord(out, (std::bit_cast<std::uint32_t>(value) >> 31) != 0, word, n, k);
 }
 

@@ -271,7 +271,7 @@ namespace {
   if (field == 0) return SlowDigits(value, 7, digits, count);
   std::uint64_t word;
   int k;
-  if (ExactFloatDigits(value, bits, word, count, k)) {
+  if (ExactFloatDigits(bits, word, count, k)) {
     std::memcpy(digits, &word, 7);
     count = 7;
     return k;
