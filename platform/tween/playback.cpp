@@ -410,22 +410,10 @@ bool Finish(TweenCore& c, bool top, std::uint32_t epoch) {
   return true;
 }
 
-// Plays forward to elapsed time `to`, firing callbacks. False once the tween ended or a callback
-// restarted it; the caller must then leave it alone.
-bool PlayForward(TweenCore& c, double to, bool top) {
+// PlayForward for every step but one within the current loop.
+bool PlayAcross(TweenCore& c, double to, bool top) {
   const std::uint32_t epoch = c.epoch;
   const double d = c.duration;
-  // Most steps stay within the current loop: played first, with the value applied inline.
-  if (d > 0.0) {
-    const std::int64_t k = c.completedLoops;
-    const double loopEnd = d * double(k + 1);
-    if (to + TimeSlack < loopEnd && (c.loops < 0 || to + TimeSlack < d * double(c.loops))) {
-      c.elapsed = to;
-      if (!Render<true>(c, k, to - d * double(k), false)) return false;
-      Fire(c, TweenEvent::Update);
-      return Alive(c, epoch);
-    }
-  }
   if (!(d > 0.0)) {
     const std::int64_t k = c.loops < 0 ? c.completedLoops : std::max(c.loops, 1) - 1;
     if (!Render(c, k, 0.0, true)) return false;
@@ -471,6 +459,25 @@ bool PlayForward(TweenCore& c, double to, bool top) {
   }
   Fire(c, TweenEvent::Update);
   return Alive(c, epoch);
+}
+
+// Plays forward to elapsed time `to`, firing callbacks. False once the tween ended or a callback
+// restarted it; the caller must then leave it alone. Most steps stay within the current loop: those
+// are played here, inline at the two callers, with the value applied inline too.
+[[gnu::always_inline]] inline bool PlayForward(TweenCore& c, double to, bool top) {
+  const double d = c.duration;
+  if (d > 0.0) {
+    const std::int64_t k = c.completedLoops;
+    const double loopEnd = d * double(k + 1);
+    if (to + TimeSlack < loopEnd && (c.loops < 0 || to + TimeSlack < d * double(c.loops))) {
+      const std::uint32_t epoch = c.epoch;
+      c.elapsed = to;
+      if (!Render<true>(c, k, to - d * double(k), false)) return false;
+      Fire(c, TweenEvent::Update);
+      return Alive(c, epoch);
+    }
+  }
+  return PlayAcross(c, to, top);
 }
 
 bool Startup(TweenCore& c);
