@@ -172,10 +172,14 @@ Quaternion TurnAt(TweenCore& c, float f) {
 }
 
 // Quaternion::Euler without the sine and cosine of the axes that do not turn (sin 0 = 0 and
-// cos 0 = 1 exactly): most Euler tweens turn about one axis.
+// cos 0 = 1 exactly): most Euler tweens turn about one axis, mostly the vertical one.
 Quaternion EulerTurn(V3 degrees) {
   const float hx = Math::Deg2Rad(degrees.x) * 0.5f, hy = Math::Deg2Rad(degrees.y) * 0.5f,
               hz = Math::Deg2Rad(degrees.z) * 0.5f;
+  // About the vertical alone the products below give {+0, sin, +0, cos} to the bit (neither sin
+  // nor cos of a finite non-zero float is 0), so they are skipped.
+  if (hx == 0.0f && hz == 0.0f && hy != 0.0f && std::isfinite(hy))
+    return {0.0f, std::sin(hy), 0.0f, std::cos(hy)};
   const Quaternion qx{hx == 0.0f ? hx : std::sin(hx), 0.0f, 0.0f, hx == 0.0f ? 1.0f : std::cos(hx)};
   const Quaternion qy{0.0f, hy == 0.0f ? hy : std::sin(hy), 0.0f, hy == 0.0f ? 1.0f : std::cos(hy)};
   const Quaternion qz{0.0f, 0.0f, hz == 0.0f ? hz : std::sin(hz), hz == 0.0f ? 1.0f : std::cos(hz)};
