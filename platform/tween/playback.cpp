@@ -333,7 +333,6 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
 void SeqMoveTo(TweenCore& s, double pos);
 void SeqRewind(TweenCore& s);
 
-// Renders loop k at time t of the loop (end: the loop's end, whatever the duration).
 // The eased progress; the default ease and Linear without a call (most tweens use one of them).
 // The same arithmetic as EaseValue's.
 float Eased(const TweenCore& c, float frac) {
@@ -346,7 +345,8 @@ float Eased(const TweenCore& c, float frac) {
   return EaseValue(c.ease, frac, c.amplitude, c.period);
 }
 
-// Hot: the update's own step within a loop, where the value is applied inline (one copy of it).
+// Renders loop k at time t of the loop (end: the loop's end, whatever the duration). Hot: the
+// update's own step within a loop, where the value is applied inline.
 template <bool Hot = false>
 [[gnu::always_inline]] inline bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
   const bool back = c.loopMode == LoopMode::YoYo && (k & 1) != 0;
