@@ -30,7 +30,8 @@ struct Scene {
   float value = 0.0f;
   int callbacks = 0;
 
-  Scene(int count, Mix mix) {
+  // only >= 0: every tween is case `only` of the mixed workload (its cost alone).
+  Scene(int count, Mix mix, int only = -1) {
     tweens.Reserve(count * 2);
     const Vector3 route[] = {{1, 0, 1}, {2, 0, 0}, {3, 0, 1}, {4, 0, 0}};
     for (int i = 0; i < count; ++i) {
@@ -43,7 +44,7 @@ struct Scene {
         Tween::Move(t, t.Position() + Vector3(0, 1, 0), length).SetLoops(-1, LoopMode::YoYo);
         continue;
       }
-      switch (i % 8) {
+      switch (only >= 0 ? only : i % 8) {
       case 0:
         Tween::Move(t, {1, 2, 3}, length).SetLoops(-1, LoopMode::YoYo).OnUpdate([this] { ++callbacks; });
         break;
@@ -73,9 +74,9 @@ struct Scene {
   }
 };
 
-void Run(benchmark::State& state, Mix mix) {
+void Run(benchmark::State& state, Mix mix, int only = -1) {
   const int count = int(state.range(0));
-  auto scene = std::make_unique<Scene>(count, mix);
+  auto scene = std::make_unique<Scene>(count, mix, only);
   long allocated = 0; // inside the updates only, not by the benchmark's own bookkeeping
   for (auto _ : state) {
     const long before = static_cast<long>(Engine::Testing::NewCount());
@@ -92,6 +93,15 @@ void Run(benchmark::State& state, Mix mix) {
 
 void BM_TweenUpdateMoves(benchmark::State& state) { Run(state, Mix::Moves); }
 void BM_TweenUpdateMixed(benchmark::State& state) { Run(state, Mix::Mixed); }
+
+// The mixed workload's parts one at a time, to see where its time goes.
+void BM_TweenUpdateMixedPart(benchmark::State& state) {
+  static constexpr const char* parts[] = {"move+callback", "turn",   "shake",    "path",
+                                          "jump",          "getset", "sequence", "look-at"};
+  const int part = int(state.range(1));
+  state.SetLabel(parts[part]);
+  Run(state, Mix::Mixed, part);
+}
 
 // The same, through the World's frame (the tweens stage plus the rest of an empty frame).
 void BM_WorldFrameWithTweens(benchmark::State& state) {
@@ -111,6 +121,9 @@ void BM_WorldFrameWithTweens(benchmark::State& state) {
 
 BENCHMARK(BM_TweenUpdateMoves)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenUpdateMixed)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdateMixedPart)
+    ->ArgsProduct({{10000}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldFrameWithTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "library/json/detail/access.h"
+#include "library/json/detail/float_text.h"
 #include "library/json/detail/number.h"
 #include "library/json/detail/text.h"
 #include "library/json/json_node.h"
@@ -96,15 +97,49 @@ public:
           const auto& o = static_cast<const JObject&>(*t);
           f.slots = Access::Slots(o);
           f.n = Access::Size(o);
+          f.i = 0;
         } else {
           const auto& a = static_cast<const JArray&>(*t);
-          f.items = Access::Items(a);
-          f.n = Access::Size(a);
+          const JTokenPtr* items = Access::Items(a);
+          const std::uint32_t n = Access::Size(a);
+          need(1);
+          *cur++ = '[';
+          // Leading floats (coordinates, matrices) are printed at once; an array of nothing else
+          // needs no frame.
+          std::uint32_t i = 0;
+          for (; i < n; ++i) {
+            const JToken& item = *items[i];
+            if (Access::KindOf(item) != Kind::Float) break;
+            need(Detail::NumberRoom + (Pretty ? static_cast<std::size_t>(depth) + 3 : 1));
+            if (i) *cur++ = ',';
+            if (Pretty) {
+              *cur++ = '\n';
+              tabs(depth + 1);
+            }
+            const float value = Access::FloatOf(item);
+            if (char* end = Detail::WriteCommonFloat(cur, value)) [[likely]]
+              cur = end;
+            else
+              cur = Detail::WriteJsonNumber(cur, value);
+          }
+          if (i == n) {
+            need(Pretty ? static_cast<std::size_t>(depth) + 2 : 1);
+            if (Pretty) {
+              *cur++ = '\n';
+              tabs(depth);
+            }
+            *cur++ = ']';
+            break;
+          }
+          f.items = items;
+          f.n = n;
+          f.i = i;
         }
-        f.i = 0;
         f.isObject = isObject;
-        need(1);
-        *cur++ = isObject ? '{' : '[';
+        if (isObject) {
+          need(1);
+          *cur++ = '{';
+        }
         ++depth;
         break;
       }
@@ -125,10 +160,15 @@ public:
         need(Detail::NumberRoom);
         cur = Detail::WriteInteger(cur, Access::LongOf(*t));
         break;
-      case Kind::Float:
+      case Kind::Float: {
         need(Detail::NumberRoom);
-        cur = Detail::WriteJsonNumber(cur, Access::FloatOf(*t));
+        const float value = Access::FloatOf(*t);
+        if (char* end = Detail::WriteCommonFloat(cur, value)) [[likely]]
+          cur = end;
+        else
+          cur = Detail::WriteJsonNumber(cur, value);
         break;
+      }
       case Kind::Double:
         need(Detail::NumberRoom);
         cur = Detail::WriteJsonNumber(cur, Access::DoubleOf(*t));

@@ -135,12 +135,63 @@ V3 JumpEnd(const TweenCore& c, std::int64_t inc) {
   return ToV3(c.a) + (ToV3(c.b) - ToV3(c.a)) * float(inc + 1);
 }
 
+// ---- turns ----
+
+// Measures the arc from a to b once per start, so each update of a turn costs two sines instead of
+// an arc cosine and three sines. The arithmetic is Quaternion::SlerpUnclamped's, step for step, so
+// the result is the same to the bit.
+void MeasureTurn(TweenCore& c) {
+  float cosom = Quaternion::Dot(ToQ(c.a), ToQ(c.b));
+  c.turnFlip = cosom < 0.0f; // shorter arc
+  if (c.turnFlip) cosom = -cosom;
+  if (cosom < 0.9995f) {
+    c.turnAngle = std::acos(cosom);
+    c.turnSin = std::sin(c.turnAngle);
+  } else { // nearly equal: linear is exact enough and avoids dividing by ~0
+    c.turnAngle = -1.0f;
+    c.turnSin = 0.0f;
+  }
+  c.turnReady = true;
+}
+
+Quaternion TurnAt(TweenCore& c, float f) {
+  if (!c.turnReady) MeasureTurn(c);
+  const Quaternion a = ToQ(c.a);
+  Quaternion b = ToQ(c.b);
+  if (c.turnFlip) b = {-b.x, -b.y, -b.z, -b.w};
+  float s0, s1;
+  if (c.turnAngle >= 0.0f) {
+    s0 = std::sin((1.0f - f) * c.turnAngle) / c.turnSin;
+    s1 = std::sin(f * c.turnAngle) / c.turnSin;
+  } else {
+    s0 = 1.0f - f;
+    s1 = f;
+  }
+  return Quaternion{s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w}
+      .Normalized();
+}
+
+// Quaternion::Euler without the sine and cosine of the axes that do not turn (sin 0 = 0 and
+// cos 0 = 1 exactly): most Euler tweens turn about one axis, mostly the vertical one.
+Quaternion EulerTurn(V3 degrees) {
+  const float hx = Math::Deg2Rad(degrees.x) * 0.5f, hy = Math::Deg2Rad(degrees.y) * 0.5f,
+              hz = Math::Deg2Rad(degrees.z) * 0.5f;
+  // About the vertical alone the products below give {+0, sin, +0, cos} to the bit (neither sin
+  // nor cos of a finite non-zero float is 0), so they are skipped.
+  if (hx == 0.0f && hz == 0.0f && hy != 0.0f && std::isfinite(hy))
+    return {0.0f, std::sin(hy), 0.0f, std::cos(hy)};
+  const Quaternion qx{hx == 0.0f ? hx : std::sin(hx), 0.0f, 0.0f, hx == 0.0f ? 1.0f : std::cos(hx)};
+  const Quaternion qy{0.0f, hy == 0.0f ? hy : std::sin(hy), 0.0f, hy == 0.0f ? 1.0f : std::cos(hy)};
+  const Quaternion qz{0.0f, 0.0f, hz == 0.0f ? hz : std::sin(hz), hz == 0.0f ? 1.0f : std::cos(hz)};
+  return qy * qx * qz;
+}
+
 // ---- applying a progress ----
 
 void Drop(TweenCore& c) { KillCore(c, false); }
 
 // Sets the target to eased progress f of loop inc (incremental loops). False when the tween ended.
-bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
+[[gnu::always_inline]] inline bool ApplyInline(TweenCore& c, float f, std::int64_t inc, bool backward) {
   if (c.kind == TweenKind::Call) return true;
   if (IsTransformKind(c.kind)) {
     Transform* t = TargetTransform(c);
@@ -148,41 +199,39 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
       Drop(c);
       return false;
     }
-    const Vector4 change = c.b - c.a;
-    // Exact end points: no rounding on the way out.
-    const Vector4 v = inc == 0 && f == 0.0f   ? c.a
-                      : inc == 0 && f == 1.0f ? c.b
-                                              : c.a + change * (float(inc) + f);
+    // The value at f, for the kinds that move from a to b; exact end points: no rounding on the way
+    // out. Only the kinds that use it pay for it.
+    const auto value = [&c, f, inc] {
+      return inc == 0 && f == 0.0f ? c.a : inc == 0 && f == 1.0f ? c.b : c.a + (c.b - c.a) * (float(inc) + f);
+    };
     switch (c.kind) {
-    case TweenKind::Position: t->SetPosition(ToV3(v)); break;
-    case TweenKind::LocalPosition: t->SetLocalPosition(ToV3(v)); break;
+    case TweenKind::Position: t->SetPosition(ToV3(value())); break;
+    case TweenKind::LocalPosition: t->SetLocalPosition(ToV3(value())); break;
     case TweenKind::PositionAxis: {
       V3 p = t->Position();
-      p[c.axis] = v.x;
+      p[c.axis] = value().x;
       t->SetPosition(p);
       break;
     }
     case TweenKind::LocalPositionAxis: {
       V3 p = t->LocalPosition();
-      p[c.axis] = v.x;
+      p[c.axis] = value().x;
       t->SetLocalPosition(p);
       break;
     }
     case TweenKind::Rotation:
     case TweenKind::LocalRotation:
     case TweenKind::LookAt: {
-      const Quaternion q = f == 0.0f   ? ToQ(c.a)
-                           : f == 1.0f ? ToQ(c.b)
-                                       : Quaternion::SlerpUnclamped(ToQ(c.a), ToQ(c.b), f);
+      const Quaternion q = f == 0.0f ? ToQ(c.a) : f == 1.0f ? ToQ(c.b) : TurnAt(c, f);
       if (c.kind == TweenKind::LocalRotation)
         t->SetLocalRotation(q);
       else
         t->SetRotation(q);
       break;
     }
-    case TweenKind::Euler: t->SetRotation(Quaternion::Euler(ToV3(v))); break;
-    case TweenKind::LocalEuler: t->SetLocalRotation(Quaternion::Euler(ToV3(v))); break;
-    case TweenKind::Scale: t->SetLocalScale(ToV3(v)); break;
+    case TweenKind::Euler: t->SetRotation(EulerTurn(ToV3(value()))); break;
+    case TweenKind::LocalEuler: t->SetLocalRotation(EulerTurn(ToV3(value()))); break;
+    case TweenKind::Scale: t->SetLocalScale(ToV3(value())); break;
     case TweenKind::Jump:
     case TweenKind::LocalJump: {
       const V3 end = JumpEnd(c, inc);
@@ -238,7 +287,9 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
         Face(*t, PathPoint(c, s1) - PathPoint(c, s0), LookAxes(c.axis));
       }
       x.drivenPosition = p;
-      x.drivenRotation = t->Rotation();
+      // Read back only where the next step's note needs it: reading the world rotation right after
+      // moving the transform recomputes its whole world matrix.
+      if (c.rigidBody && turns) x.drivenRotation = t->Rotation();
       if (!backward) {
         const std::uint32_t epoch = c.epoch;
         while (c.lastWaypoint + 1 < n && x.waypointAt[std::size_t(c.lastWaypoint + 1)] <= s) {
@@ -275,11 +326,29 @@ bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
   return true;
 }
 
+bool Apply(TweenCore& c, float f, std::int64_t inc, bool backward) {
+  return ApplyInline(c, f, inc, backward);
+}
+
 void SeqMoveTo(TweenCore& s, double pos);
 void SeqRewind(TweenCore& s);
 
-// Renders loop k at time t of the loop (end: the loop's end, whatever the duration).
-bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
+// The eased progress; the default ease and Linear without a call (most tweens use one of them).
+// The same arithmetic as EaseValue's.
+float Eased(const TweenCore& c, float frac) {
+  if (c.ease == Ease::Linear || c.ease == Ease::OutQuad) {
+    if (!(frac > 0.0f)) return 0.0f; // also NaN
+    if (frac >= 1.0f) return 1.0f;
+    if (c.ease == Ease::Linear) return frac;
+    return 1.0f - (1.0f - frac) * (1.0f - frac);
+  }
+  return EaseValue(c.ease, frac, c.amplitude, c.period);
+}
+
+// Renders loop k at time t of the loop (end: the loop's end, whatever the duration). Hot: the
+// update's own step within a loop, where the value is applied inline.
+template <bool Hot = false>
+[[gnu::always_inline]] inline bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
   const bool back = c.loopMode == LoopMode::YoYo && (k & 1) != 0;
   const double d = c.duration;
   if (c.kind == TweenKind::Sequence) {
@@ -296,8 +365,12 @@ bool Render(TweenCore& c, std::int64_t k, double t, bool end) {
   }
   float frac = end ? 1.0f : d > 0.0 ? float(std::clamp(t / d, 0.0, 1.0)) : 0.0f;
   if (back) frac = 1.0f - frac;
-  const float f = c.kind == TweenKind::Call ? frac : EaseValue(c.ease, frac, c.amplitude, c.period);
-  return Apply(c, f, c.loopMode == LoopMode::Incremental ? k : 0, back);
+  const float f = c.kind == TweenKind::Call ? frac : Eased(c, frac);
+  const std::int64_t inc = c.loopMode == LoopMode::Incremental ? k : 0;
+  if constexpr (Hot)
+    return ApplyInline(c, f, inc, back);
+  else
+    return Apply(c, f, inc, back);
 }
 
 void Rewind(TweenCore& c) {
@@ -341,9 +414,8 @@ bool Finish(TweenCore& c, bool top, std::uint32_t epoch) {
   return true;
 }
 
-// Plays forward to elapsed time `to`, firing callbacks. False once the tween ended or a callback
-// restarted it; the caller must then leave it alone.
-bool PlayForward(TweenCore& c, double to, bool top) {
+// PlayForward for every step but one within the current loop.
+bool PlayAcross(TweenCore& c, double to, bool top) {
   const std::uint32_t epoch = c.epoch;
   const double d = c.duration;
   if (!(d > 0.0)) {
@@ -391,6 +463,25 @@ bool PlayForward(TweenCore& c, double to, bool top) {
   }
   Fire(c, TweenEvent::Update);
   return Alive(c, epoch);
+}
+
+// Plays forward to elapsed time `to`, firing callbacks. False once the tween ended or a callback
+// restarted it; the caller must then leave it alone. Most steps stay within the current loop: those
+// are played here, inline at the two callers, with the value applied inline too.
+[[gnu::always_inline]] inline bool PlayForward(TweenCore& c, double to, bool top) {
+  const double d = c.duration;
+  if (d > 0.0) {
+    const std::int64_t k = c.completedLoops;
+    const double loopEnd = d * double(k + 1);
+    if (to + TimeSlack < loopEnd && (c.loops < 0 || to + TimeSlack < d * double(c.loops))) {
+      const std::uint32_t epoch = c.epoch;
+      c.elapsed = to;
+      if (!Render<true>(c, k, to - d * double(k), false)) return false;
+      Fire(c, TweenEvent::Update);
+      return Alive(c, epoch);
+    }
+  }
+  return PlayAcross(c, to, top);
 }
 
 bool Startup(TweenCore& c);
@@ -518,6 +609,7 @@ bool Startup(TweenCore& c) {
   if (IsTransformKind(c.kind) && !(t = TargetTransform(c))) return false;
   switch (c.kind) {
   case TweenKind::LookAt: {
+    c.turnReady = false;
     c.a = ToV4(t->Rotation());
     V3 dir = ToV3(c.given) - t->Position();
     c.b = c.a;
@@ -555,6 +647,7 @@ bool Startup(TweenCore& c) {
       if (!ReadValue(c, current)) return false;
       c.a = current;
       c.b = EndFrom(c, current);
+      c.turnReady = false;
     }
     break;
   }
@@ -868,6 +961,7 @@ Tween& Tween::From(bool relative) {
   c->relative = relative;
   c->a = Detail::EndFrom(*c, current);
   c->b = current;
+  c->turnReady = false;
   c->fromSet = true;
   Detail::Apply(*c, 0.0f, 0, false);
   return *this;

@@ -82,9 +82,13 @@ struct TweenCore {
   float delayLeft = 0.0f;
   float amplitude = EaseDefault;
   float period = EaseDefault;
-  float power = 0.0f;      // jumps: height; path: look-ahead
-  int count = 0;           // jumps: hops; path: resolution
-  int loops = 1;           // < 0: endless
+  float power = 0.0f; // jumps: height; path: look-ahead
+  int count = 0;      // jumps: hops; path: resolution
+  int loops = 1;      // < 0: endless
+  // Turns (rotations, look-ats): the arc between a and b, measured once; turnAngle < 0 interpolates
+  // linearly (ends nearly equal). turnReady false: not measured for the current a and b.
+  float turnAngle = 0.0f;
+  float turnSin = 0.0f;
   std::uint32_t epoch = 0; // bumped by restart and kill: a running update stops touching it
   CoreState state = CoreState::Free;
   TweenKind kind = TweenKind::Call;
@@ -103,6 +107,8 @@ struct TweenCore {
   bool rigidBody = false;
   bool pathLoan = false; // its path tables are borrowed from the manager (ReservePaths)
   bool hasWaypoint = false;
+  bool turnReady = false;
+  bool turnFlip = false; // b is taken negated, for the shorter arc
 
   bool speedBased = false;
   bool relative = false;

@@ -1,5 +1,7 @@
 #include "library/json/detail/number.h"
 
+#include "library/json/detail/float_text.h"
+
 #include "library/json/detail/scan.h"
 
 #include <algorithm>
@@ -219,95 +221,6 @@ template <class F, int P>
   return SlowDigits(value, P, digits, count);
 }
 
-// Three ASCII digits of every number below 1000, one per 32-bit entry.
-struct ThreeDigits {
-  std::uint32_t text[1000];
-  constexpr ThreeDigits() : text() {
-    for (std::uint32_t i = 0; i < 1000; ++i)
-      text[i] = ('0' + i / 100) | (('0' + i / 10 % 10) << 8) | (('0' + i % 10) << 16);
-  }
-};
-constexpr ThreeDigits kThreeDigits;
-
-// The digits of v < 10^7 as a word of ASCII digits in memory order: the seven digits, first digit
-// in the lowest byte, then a '0'. Three table lookups instead of a chain of divisions.
-inline std::uint64_t SevenDigitsWord(std::uint32_t v) {
-  const std::uint32_t low = v % 10000;
-  std::uint64_t pair1, pair2;
-  std::uint16_t t;
-  std::memcpy(&t, kDigitPairs + (low / 100) * 2, 2);
-  pair1 = t;
-  std::memcpy(&t, kDigitPairs + (low % 100) * 2, 2);
-  pair2 = t;
-  return kThreeDigits.text[v / 10000] | (pair1 << 24) | (pair2 << 40) | (std::uint64_t{'0'} << 56);
-}
-
-// 10^-6 to 10^7; a float never lies between one of them and its nearest double, so comparing
-// with these is exact.
-constexpr double kPow10Near[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-
-constexpr std::uint64_t kPow5[] = {1,     5,      25,      125,     625,      3125,     15625,
-                                   78125, 390625, 1953125, 9765625, 48828125, 244140625};
-
-// A float from 10^-6 up to 10^7, times the power of ten that brings it to seven integer digits, is
-// m * 5^s * 2^-sh with a 24-bit m and s <= 12: an exact 52-bit integer and a shift, so the rounding
-// to seven digits, halves to even, is decided exactly. Gives the digits as SevenDigitsWord does,
-// their count without trailing zeros and the decimal exponent; false outside that range.
-inline bool ExactFloatDigits(float value, std::uint32_t bits, std::uint64_t& word, int& count, int& k) {
-  const int field = static_cast<int>(bits >> 23);
-  const int e2 = field - 126;        // value in [2^(e2-1), 2^e2)
-  int kk = ((e2 - 1) * 78913) >> 18; // floor(log10(2^(e2-1))): exact here
-  if (kk < -7 || kk > 6) return false;
-  kk += static_cast<double>(value) >= kPow10Near[kk + 7]; // below 2 * 10^(kk+1): one step at most
-  const int s = 6 - kk;
-  if (s < 0 || s > 12) return false;
-  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  const std::uint64_t p = m * kPow5[s];
-  const int sh = 150 - field - s; // value * 10^s = p * 2^-sh, within [10^6, 10^7): 0 <= sh <= 32
-  auto n = static_cast<std::uint32_t>(p >> sh);
-  const std::uint64_t rest = (p << 1) << (63 - sh); // the bits shifted out, at the top
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  n += static_cast<std::uint32_t>((rest > kHalf) | ((rest == kHalf) & (n & 1)));
-  if (n == 10000000) [[unlikely]] {
-    n = 1000000;
-    ++kk;
-  }
-  word = SevenDigitsWord(n);
-  // Trailing zero digits are the top '0' bytes; the eighth byte always is one.
-  count = 8 - (__builtin_clzll(word ^ 0x3030303030303030ull) >> 3);
-  k = kk;
-  return true;
-}
-
-// EmitGeneral for the digit word of ExactFloatDigits, assembled in registers: stores of single
-// digits read back as one block would stall.
-inline char* EmitFloatWord(char* out, bool negative, std::uint64_t w, int n, int k) {
-  *out = '-';
-  out += negative;
-  if (k >= 0 && k < 7) {
-    const int ib = 8 * (k + 1); // bits of the integer digits
-    const std::uint64_t word =
-        (w & ((std::uint64_t{1} << ib) - 1)) | (std::uint64_t{'.'} << ib) | (((w >> ib) << 8) << ib);
-    std::memcpy(out, &word, 8);
-    out[8] = '0'; // the eighth byte, pushed out of the word
-    const int frac = n - k - 1;
-    return out + k + 2 + (frac > 0 ? frac : 1);
-  }
-  if (k < 0 && k > -5) {
-    std::memcpy(out, "0.000000", 8);
-    std::memcpy(out + 1 - k, &w, 8);
-    return out + 1 - k + n;
-  }
-  const std::uint64_t word = (w & 0xFF) | (std::uint64_t{'.'} << 8) | ((w >> 8) << 16);
-  std::memcpy(out, &word, 8);
-  char* p = out + (n > 1 ? n + 1 : 1);
-  const unsigned a = static_cast<unsigned>(k < 0 ? -k : k); // below 100 for a float
-  p[0] = 'E';
-  p[1] = k < 0 ? '-' : '+';
-  std::memcpy(p + 2, kDigitPairs + a * 2, 2);
-  return p + 4;
-}
-
 // General format of the digits d (count n after dropping trailing zeros; d holds at least 32 bytes,
 // '0' past the significant ones) with decimal exponent k, then ".0" when there is neither a point
 // nor an exponent. Whole blocks are copied, so up to 40 bytes past out are written.
@@ -358,7 +271,7 @@ namespace {
   if (field == 0) return SlowDigits(value, 7, digits, count);
   std::uint64_t word;
   int k;
-  if (ExactFloatDigits(value, bits, word, count, k)) {
+  if (ExactFloatDigits(bits, word, count, k)) {
     std::memcpy(digits, &word, 7);
     count = 7;
     return k;
@@ -407,13 +320,7 @@ int GeneralDigits(float value, char* digits, int& count) { return DigitsOf(value
 int GeneralDigits(double value, char* digits, int& count) { return DigitsOf(value, digits, count); }
 
 char* WriteJsonNumber(char* out, float value) noexcept {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
-  if (bits - 0x00800000u < 0x7F000000u) { // normal and finite
-    std::uint64_t word;
-    int n, k;
-    if (ExactFloatDigits(std::bit_cast<float>(bits), bits, word, n, k))
-      return EmitFloatWord(out, std::signbit(value), word, n, k);
-  }
+  if (char* end = WriteCommonFloat(out, value)) return end;
   return WriteNumber<float, 7>(out, value);
 }
 char* WriteJsonNumber(char* out, double value) noexcept { return WriteNumber<double, 15>(out, value); }

@@ -462,6 +462,32 @@ TEST(JsonPrint, CompactPrettyAndWriterAgree) {
             "{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue,\n\t\tnull\n\t],\n\t\"c\": {\n\t}\n}");
 }
 
+// Arrays of numbers, the printers' short way, in every shape: only numbers, numbers before and
+// after other items, nested, empty, and numbers outside the common float range.
+TEST(JsonPrint, NumberArraysPrintAsTheWriterPrintsThem) {
+  const char* const texts[] = {
+      R"({"c":[[-65.61362,43.42027],[-65.61353,43.42041]]})",
+      R"([1.5,2.25,"x",3.5,[0.5],{"k":[]},-4.75])",
+      R"([[],[[]],[[1.5]],[[[2.5,3.5]]]])",
+      R"([0.5,1,2.5,12345678901,true,null])",
+      R"([1e-7,0.0,-0.0,1e30,3.4e38,1e-40,12345.67,9999999.5])",
+      R"([0.1,0.2,0.30000000000000004,1e300])",
+  };
+  for (const char* text : texts) {
+    const JTokenPtr t = JToken::Parse(text);
+    ASSERT_TRUE(t) << text;
+    JsonWriter compact;
+    t->Write(compact);
+    EXPECT_EQ(t->ToString(), compact.ToString()) << text;
+    JsonWriter pretty;
+    pretty.SetPrettyPrint(true);
+    t->Write(pretty);
+    EXPECT_EQ(t->ToFormatString(), pretty.ToString()) << text;
+  }
+  EXPECT_EQ(JToken::Parse("[[1.5,-2.25],[0.0001,1e-7]]")->ToString(), "[[1.5,-2.25],[0.0001,1E-07]]");
+  EXPECT_EQ(JToken::Parse("[[1.5],[]]")->ToFormatString(), "[\n\t[\n\t\t1.5\n\t],\n\t[\n\t]\n]");
+}
+
 TEST(JsonPrint, ScalarsPrintPlainTextAndRefusePrettyForm) {
   EXPECT_EQ(JString::New("a\"b")->ToString(), "a\"b");
   EXPECT_EQ(JBool::New(true)->ToString(), "True");

@@ -230,6 +230,51 @@ TEST_F(Rotations, LookAtItsOwnPositionKeepsTheRotation) {
   ExpectSameRotation(t.Rotation(), Quaternion::Euler(0, 33, 0));
 }
 
+// Mid-way, a turn is the spherical blend of its ends the shorter way round. The cases run one after
+// another on one transform, so each plays in the pooled record the one before it left.
+TEST_F(Rotations, MidWayATurnIsTheBlendOfItsEnds) {
+  enum class Make { Rotate, RotateFrom, LookAt };
+  struct Case {
+    const char* name;
+    Make make;
+    Vector3 start; // Euler angles
+    Vector3 to;    // Euler angles, or the point to look at
+  };
+  const Case cases[] = {
+      {"quarter turn", Make::Rotate, {0, 0, 0}, {0, 90, 0}},
+      {"the shorter way round", Make::Rotate, {0, 0, 0}, {0, 200, 0}},
+      {"about every axis", Make::Rotate, {20, 10, 0}, {-30, 120, 40}},
+      {"ends nearly equal", Make::Rotate, {0, 10, 0}, {0, 10.01f, 0}},
+      {"from", Make::RotateFrom, {0, 10, 0}, {0, 130, 30}},
+      {"look-at", Make::LookAt, {0, 0, 0}, {3, 4, 5}},
+      {"look-at behind", Make::LookAt, {0, 30, 0}, {-1, 0, -5}},
+  };
+  Transform& t = NewTransform();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.SetRotation(Quaternion::Euler(c.start));
+    const Quaternion current = t.Rotation();
+    Quaternion from = current, to = Quaternion::Euler(c.to);
+    Tween tween;
+    switch (c.make) {
+    case Make::Rotate: tween = Tween::Rotate(t, c.to, 1.0f); break;
+    case Make::RotateFrom:
+      tween = Tween::Rotate(t, c.to, 1.0f).From();
+      from = Quaternion::Euler(c.to);
+      to = current;
+      break;
+    case Make::LookAt:
+      tween = Tween::LookAt(t, c.to, 1.0f);
+      to = Quaternion::LookRotation(c.to - t.Position());
+      break;
+    }
+    tween.SetEase(Ease::Linear);
+    Advance(0.5f, 0.25f);
+    ExpectSameRotation(t.Rotation(), Quaternion::Slerp(from, to, 0.5f), 0.01f);
+    tween.Kill();
+  }
+}
+
 // ---- getter/setter tweens ----
 
 using Values = TweenFixture;
