@@ -95,6 +95,12 @@ protected:
 
   Engine::World& World() { return headless_->GetWorld(); }
   Engine::LogCapture& Log() { return headless_->Log(); }
+  // Every captured line, for a failure message.
+  std::string LogText() {
+    std::string text;
+    for (const Engine::LogLine& line : Log().Lines()) text += line.Message + "\n";
+    return text;
+  }
   Engine::Testing::HeadlessStorage& Storage() { return *headless_->Find<Engine::Testing::HeadlessStorage>(); }
   void Step(int frames = 1) { headless_->Step(frames); }
   GameClient::FakeNativeHost& Host() { return *host_; }
@@ -117,7 +123,7 @@ protected:
     GameClient::Client& client = StartClient(std::move(cb));
     AnswerInit();
     Step();
-    EXPECT_TRUE(GameClient::Client::IsInited());
+    EXPECT_TRUE(GameClient::Client::IsInited()) << LogText();
     return client;
   }
 

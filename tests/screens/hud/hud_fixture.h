@@ -4,6 +4,7 @@
 // pointer input and the boards' hooks recorded. Shared by the HUD and the dialog suites.
 
 #include "tests/client/client_fixture.h"
+#include "tests/screens/idle_menu.h"
 
 #include "client/core/client.h"
 #include "client/native/native_module.h"
@@ -98,7 +99,7 @@ protected:
     scaler.referenceResolution = {540, 960};
     scaler.screenMatchMode = Engine::UI::ScreenMatchMode::Expand;
     root.AddComponent<Engine::UI::GraphicRaycaster>();
-    menu = &root.AddComponent<ModMenu>();
+    menu = &root.AddComponent<ScreensTesting::IdleMenu>(); // the fixture starts the client
   }
 
   void MakeAudio() {

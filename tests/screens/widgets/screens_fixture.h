@@ -21,6 +21,7 @@
 #include "screens/launcher/mod_menu.h"
 #include "screens/screens.h"
 #include "screens/widgets/common_tip.h"
+#include "tests/screens/idle_menu.h"
 #include "tests/support/headless_input.h"
 #include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
@@ -63,7 +64,7 @@ public:
 
   // The launcher's two stacks, made on first use.
   ModMenu& Menu() {
-    if (!ModMenu::Ins()) MakeStack<ModMenu>("ModMenu", 0);
+    if (!ModMenu::Ins()) MakeStack<ScreensTesting::IdleMenu>("ModMenu", 0);
     return *ModMenu::Ins();
   }
   ModTip& Tip() {

@@ -5,9 +5,11 @@
 #include "client/services/ads_module.h"
 #include "client/services/trpass_login.h"
 #include "game/progress/game_module.h"
+#include "library/localization/localization.h"
 #include "library/localization/localized_dict.h"
 #include "platform/input/key_code.h"
 #include "platform/reflection/registry.h"
+#include "screens/launcher/mod_menu.h"
 #include "tests/screens/widgets/screens_fixture.h"
 #include "ui/tween/tweens.h"
 
@@ -401,19 +403,27 @@ TEST_F(WidgetsTest, TheMainBackgroundDimsAndComesBack) {
 namespace Screens::Testing {
 namespace {
 
+// With the shipped text tables loaded, so a text key missing from them is a complaint too.
 TEST_F(WidgetsTest, EveryTemplateOfTheWidgetsBuildsWithoutComplaint) {
   Menu();
-  for (const char* path : {"UI/CommonTip", "UI/QRCodeDialog", "UI/MainBoard", "UI/LocalizationBoard",
-                           "Prefabs/Menu/AudioManager", "Prefabs/Menu/WaitTip", "Prefabs/Menu/Black"}) {
-    SCOPED_TRACE(path);
-    h.Log().Clear();
-    Engine::SceneObject& built = Place(path);
-    h.Step();
-    EXPECT_EQ(h.Log().Count(Engine::LogLevel::Error) + h.Log().Count(Engine::LogLevel::Warning), 0u)
-        << (h.Log().Lines().empty() ? "" : h.Log().Lines().front().Message);
-    W().Destroy(built);
-    h.Step();
+  for (auto language : {VelPlugin::Localization::LanguageEnum::zh, VelPlugin::Localization::LanguageEnum::zht,
+                        VelPlugin::Localization::LanguageEnum::en}) {
+    VelPlugin::Localization::Localization::Init(language);
+    LocalizedDict::Ins().UnLoad();
+    Screens::LoadTextTables();
+    for (const char* path : {"UI/CommonTip", "UI/QRCodeDialog", "UI/MainBoard", "UI/LocalizationBoard",
+                             "Prefabs/Menu/AudioManager", "Prefabs/Menu/WaitTip", "Prefabs/Menu/Black"}) {
+      SCOPED_TRACE(path);
+      h.Log().Clear();
+      Engine::SceneObject& built = Place(path);
+      h.Step();
+      EXPECT_EQ(h.Log().Count(Engine::LogLevel::Error) + h.Log().Count(Engine::LogLevel::Warning), 0u)
+          << (h.Log().Lines().empty() ? "" : h.Log().Lines().front().Message);
+      W().Destroy(built);
+      h.Step();
+    }
   }
+  LocalizedDict::Ins().UnLoad();
 }
 
 } // namespace
