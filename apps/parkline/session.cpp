@@ -97,8 +97,7 @@ bool Session::Start() {
   // The win is the level-complete dialog's cue; it is counted here and passed on to the dialog.
   Game::Seams::Hooks& hooks = Game::Seams::Current();
   hooks.showGamePassDialog = [this, dialog = hooks.showGamePassDialog] {
-    OnWin();
-    if (dialog) dialog();
+    if (!OnWin() && dialog) dialog();
   };
   listener_ = world.Scenes().AddLoadedListener([this](Engine::Scene scene, Engine::LoadSceneMode) {
     if (LevelNumber(scene.Name()) > 0) OnLevelLoaded(scene.Name());
@@ -119,22 +118,24 @@ void Session::OnLevelLoaded(const std::string& scene) {
   Say(line);
 }
 
-void Session::OnWin() {
-  if (level_.empty() || wonHere_) return;
+bool Session::OnWin() {
+  if (level_.empty() || wonHere_) return false;
   wonHere_ = true;
   wonAt_ = app_.GetWorld().GetClock().UnscaledTimeAsDouble();
   ++wins_;
   Say("Level " + std::to_string(LevelNumber(level_)) + " won");
   if (options_.wins > 0) {
     finishing_ = wins_ >= options_.wins;
-    return;
+    return false;
   }
   // Both take effect after this frame has been drawn.
   if (!options_.screenshot.empty() && options_.autoplay && !screenshotAsked_) {
     screenshotAsked_ = true;
     app_.ScreenshotAndQuit(options_.screenshot);
+    return true;
   }
   if (options_.headless && options_.frames == 0 && wins_ >= LevelCount()) app_.RequestQuit();
+  return false;
 }
 
 void Session::Fail(int code, const std::string& why) {

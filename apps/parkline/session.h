@@ -36,7 +36,9 @@ public:
 
 private:
   void OnLevelLoaded(const std::string& scene);
-  void OnWin();
+  // Counts the win; true when the run ends with this frame (the picture of the won level), so the
+  // dialog is not opened over it.
+  bool OnWin();
   int LevelCount() const;
   void Fail(int code, const std::string& why);
 
