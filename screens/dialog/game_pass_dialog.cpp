@@ -32,8 +32,6 @@ using GameClient::RewardsModule;
 namespace {
 
 constexpr const char* WinEffect = "Effect_GameWin";
-constexpr const char* FallbackLevel = "Level_1";
-constexpr const char* LoadFailKey = "UI_GAMEPASSDIALOG_LOADFAIL";
 
 GameModule* Store() {
   Client* client = Client::Ins();
@@ -152,29 +150,12 @@ void GamePassDialog::PlayWinSequence(float fillTo, float percentTo) {
 
 Engine::Routine GamePassDialog::LoadScene() {
   co_await Engine::WaitSeconds(1.0f);
-  Engine::SceneManager& scenes = GetWorld().Scenes();
   GameModule* store = Store();
-  const std::string next = "Level_" + std::to_string(store ? store->Level() : 1);
-  auto load = scenes.LoadSceneAsync(next);
-  co_await load;
-  if (!load->Succeeded()) {
-    // Never leave the player stuck on a level that cannot be played: fall back to the first one
-    // (the saved level stays, so the next win moves on past the broken one).
-    Engine::Log::Error("The level scene " + next + " could not be loaded; loading " + FallbackLevel +
-                       " instead");
-    bool fallbackLoaded = false;
-    if (next != FallbackLevel) {
-      auto fallback = scenes.LoadSceneAsync(FallbackLevel);
-      co_await fallback;
-      fallbackLoaded = fallback->Succeeded();
-    }
-    if (!fallbackLoaded) {
-      Engine::Log::Error(std::string("The level scene ") + FallbackLevel + " could not be loaded either");
-      std::string text = LocalizedUtil::T(LoadFailKey);
-      if (text == LoadFailKey) text = "The level could not be loaded.";
-      CommonTip::Show(text);
-    }
-  }
+  // A next level that cannot be played falls back to the first one (the saved level stays, so the
+  // next win moves on past the broken one), or leaves the HUD with a toast.
+  std::string loaded;
+  co_await Screens::LoadLevelScene(GetWorld().Scenes(), Screens::LevelSceneName(store ? store->Level() : 1),
+                                   loaded);
 
   store = Store();
   if (store) store->RefreshVariableObj();

@@ -69,6 +69,30 @@ std::string LevelSceneName(int level) {
   return "Level_" + std::to_string(level);
 }
 
+Engine::Routine LoadLevelScene(Engine::SceneManager& scenes, std::string sceneName, std::string& loaded) {
+  loaded.clear();
+  auto load = scenes.LoadSceneAsync(sceneName);
+  if (load) co_await load;
+  if (!load || !load->Succeeded()) {
+    if (sceneName == FallbackLevel) {
+      Engine::Log::Error("The level scene \"" + sceneName + "\" could not be loaded");
+    } else {
+      Engine::Log::Error("The level scene \"" + sceneName + "\" could not be loaded; \"" +
+                         std::string(FallbackLevel) + "\" is loaded instead");
+      sceneName = std::string(FallbackLevel);
+      load = scenes.LoadSceneAsync(sceneName);
+      if (load) co_await load;
+    }
+    if (!load || !load->Succeeded()) {
+      Engine::Log::Error("\"" + std::string(FallbackLevel) +
+                         "\" could not be loaded either: no level can be played");
+      CommonTip::Show(LocalizedUtil::T(NoLevelTextKey));
+      co_return;
+    }
+  }
+  loaded = std::move(sceneName);
+}
+
 PARKLINE_REGISTER_COMPONENT(PersistentTemplates, "PersistentTemplates", Engine::Component) {}
 
 void PersistentTemplates::OnWake() {
@@ -106,7 +130,8 @@ void ModMenu::StartUp() {
   Localization::Init(language);
   Screens::LoadTextTables();
   if (Engine::Transform* hint = BG ? BG->GetTransform().Find(LoadingHintName) : nullptr)
-    if (auto* label = hint->GetObject().GetComponent<Engine::UI::Text>()) label->SetText(LocalizedUtil::T(LoadingTextKey));
+    if (auto* label = hint->GetObject().GetComponent<Engine::UI::Text>())
+      label->SetText(LocalizedUtil::T(LoadingTextKey));
 
   GameClient::Client* client = GameClient::Client::Create();
   if (!client) return; // logged by Create
@@ -129,26 +154,11 @@ void ModMenu::OnClientStarted() {
 void ModMenu::LoadScene(const std::string& sceneName) { StartRoutine(LoadLevel(sceneName)); }
 
 Engine::Routine ModMenu::LoadLevel(std::string sceneName) {
-  Engine::SceneManager& scenes = GetWorld().Scenes();
-  auto load = scenes.LoadSceneAsync(sceneName);
-  if (load) co_await load;
-  if (!load || !load->Succeeded()) {
-    Engine::Log::Error("ModMenu: the level scene \"" + sceneName + "\" could not be loaded");
-    if (sceneName != FallbackLevel) {
-      Engine::Log::Error("ModMenu: \"" + std::string(FallbackLevel) + "\" is loaded instead");
-      sceneName = std::string(FallbackLevel);
-      load = scenes.LoadSceneAsync(sceneName);
-      if (load) co_await load;
-    }
-    if (!load || !load->Succeeded()) {
-      Engine::Log::Error("ModMenu: no level could be loaded; the launcher stays");
-      levelLoadFailed_ = true;
-      CommonTip::Show(LocalizedUtil::T(NoLevelTextKey));
-      co_return;
-    }
-  }
-  loadedLevel_ = sceneName;
-  levelLoadFailed_ = false;
+  std::string loaded;
+  co_await Screens::LoadLevelScene(GetWorld().Scenes(), std::move(sceneName), loaded);
+  levelLoadFailed_ = loaded.empty();
+  if (levelLoadFailed_) co_return; // the launcher stays, with the toast
+  loadedLevel_ = loaded;
 
   if (FX::EffectManager* effects = FX::EffectManager::Ins())
     effects->PlayEffect("Effect_GetCoinandKey", GetObject().GetTransform().Position(), nullptr);

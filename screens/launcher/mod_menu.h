@@ -140,6 +140,12 @@ void LoadTextTables();
 // "Level_<level>"; a level outside 1 to the last level is logged and gives "Level_1".
 std::string LevelSceneName(int level);
 
+// Loads the level scene sceneName in place of the loaded scenes (persistent objects stay). One that
+// cannot be loaded (no such scene, or one that fails to build) is logged and "Level_1" loads
+// instead; when that fails too it is logged and a toast tells the player. loaded receives the scene
+// that loaded, "" when none did. The player is never left waiting on a level that cannot be played.
+Engine::Routine LoadLevelScene(Engine::SceneManager& scenes, std::string sceneName, std::string& loaded);
+
 // Places copies of object templates under its object when it wakes (the launcher's persistent
 // objects: the audio manager, the busy indicator, the fader). A path that loads nothing is logged
 // and skipped.

@@ -37,16 +37,6 @@ void MainBoard::OnWake() {
     clickLink_ = button->OnClick().Connect([this] { OnLocalizationTestClick(); });
 }
 
-void MainBoard::OnUISpawned() {
-  UIBehaviour::OnUISpawned();
-  Screens::LocalizeTexts(GetObject());
-}
-
-void LocalizationBoard::OnUISpawned() {
-  UIBehaviour::OnUISpawned();
-  Screens::LocalizeTexts(GetObject());
-}
-
 void MainBoard::OnLocalizationTestClick() { LocalizationBoard::Show(); }
 
 void LocalizationBoard::Show() { CoverWith(TEMPLATE); }

@@ -26,7 +26,6 @@ public:
   // Covers it with the localisation test page.
   void OnLocalizationTestClick();
   void OnWake() override;
-  void OnUISpawned() override;
 
   BOOST_DESCRIBE_CLASS(MainBoard, (VelUI::UIBehaviour), (btnLocalization, OnLocalizationTestClick), (), ())
 
@@ -42,7 +41,6 @@ public:
   Engine::Ref<Engine::UI::Text> dynamicText;
 
   static void Show();
-  void OnUISpawned() override;
   // Writes a formatted literal, then each of the six test texts in turn; the last one stays.
   void OnUIShow(const VelUI::ShowArgs& args) override;
 

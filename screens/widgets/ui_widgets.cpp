@@ -64,11 +64,6 @@ void QRCodeDialog::Show(std::string_view url) {
   menu->Overlay({std::string(BG_NAME), std::string(ITEM_NAME)}, {std::any(std::string(url))});
 }
 
-void QRCodeDialog::OnUISpawned() {
-  UIBehaviour::OnUISpawned();
-  Screens::LocalizeTexts(GetObject());
-}
-
 void QRCodeDialog::OnUIShowArgs(std::string url) {
   if (Engine::UI::RawImage* image = imgQRCode.Get())
     image->SetTexture(
@@ -200,14 +195,3 @@ void ShowByFunc::OnWake() {
   for (const Engine::Ref<Engine::SceneObject>& t : Targets) SetObjectActive(t, state);
 }
 
-namespace Screens {
-
-void LocalizeTexts(Engine::SceneObject& root) {
-  for (VelLocalization::TextHelper* helper :
-       root.GetComponentsInChildren<VelLocalization::TextHelper>(true)) {
-    Engine::UI::Text* text = helper->GetComponent<Engine::UI::Text>();
-    if (text && !helper->Key.empty()) text->SetText(LocalizedUtil::T(helper->Key));
-  }
-}
-
-} // namespace Screens

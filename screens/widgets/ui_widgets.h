@@ -54,7 +54,6 @@ public:
   // Overlays the dialog on ModMenu with url (logged and nothing without ModMenu).
   static void Show(std::string_view url);
 
-  void OnUISpawned() override;
   void OnUIShowArgs(std::string url);
   void OnUIClose() override;
 
@@ -173,11 +172,3 @@ public:
 };
 PARKLINE_REFLECT_DECLARE(ShowByFunc);
 
-namespace Screens {
-
-// Sets every text under root that carries a TextHelper key to the key's localised text. The
-// toolkit's Text does not take TextHelper's keys by itself yet, so the widgets' screens call this
-// when they are spawned.
-void LocalizeTexts(Engine::SceneObject& root);
-
-} // namespace Screens

@@ -129,7 +129,7 @@ TEST_F(LevelLoadFailureTest, WhenLevelOneFailsTooTheLauncherStays) {
   Break({"Level_7", "Level_1"});
   ModMenu& menu = StartToLevel();
   EXPECT_TRUE(menu.LevelLoadFailed());
-  EXPECT_TRUE(Logged(LogLevel::Error, "no level could be loaded"));
+  EXPECT_TRUE(Logged(LogLevel::Error, "no level can be played"));
   Step(200);
   EXPECT_FALSE(menu.IsHudShown());
   EXPECT_TRUE(menu.BG->ActiveSelf());
