@@ -4,6 +4,8 @@
 //   of game time are frames of the fixed headless delta, not waited out). Goal: under 300 ms.
 // - BM_HudIdleFrame: one frame of a World whose launcher stack shows only the HUD ("UI/GameBoard")
 //   and nothing changes. Goal: under 20 us and 0 allocations per frame.
+#include "library/localization/localization.h"
+#include "library/localization/localized_dict.h"
 #include "library/localization/show_by_lang.h"
 #include "platform/assets/assets.h"
 #include "platform/render/gl/image_assets.h"
@@ -13,6 +15,7 @@
 #include "platform/storage/storage.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
+#include "screens/launcher/mod_menu.h"
 #include "screens/screens.h"
 #include "tests/support/allocation_counter.h"
 #include "ui/framework/register.h"
@@ -106,6 +109,11 @@ void BM_HudIdleFrame(benchmark::State& state) {
 
   Engine::World world;
   Engine::World::SetCurrent(&world);
+  // The HUD's labels read the English tables, as a player's would (the runner calls this more
+  // than once: the tables are loaded afresh each time).
+  VelPlugin::Localization::Localization::Init(VelPlugin::Localization::LanguageEnum::en);
+  LocalizedDict::Ins().UnLoad();
+  Screens::LoadTextTables();
   Engine::SceneObject& root = world.CreateObject("UIRoot");
   root.AddComponent<Engine::UI::Canvas>();
   // A plain stack: the launcher itself would start the client.
