@@ -73,22 +73,17 @@ Engine::Routine LoadLevelScene(Engine::SceneManager& scenes, std::string sceneNa
   loaded.clear();
   auto load = scenes.LoadSceneAsync(sceneName);
   if (load) co_await load;
+  if ((!load || !load->Succeeded()) && sceneName != FallbackLevel) {
+    Engine::Log::Error("The level scene \"" + sceneName + "\" could not be loaded; \"" +
+                       std::string(FallbackLevel) + "\" is loaded instead");
+    sceneName = std::string(FallbackLevel);
+    load = scenes.LoadSceneAsync(sceneName);
+    if (load) co_await load;
+  }
   if (!load || !load->Succeeded()) {
-    if (sceneName == FallbackLevel) {
-      Engine::Log::Error("The level scene \"" + sceneName + "\" could not be loaded");
-    } else {
-      Engine::Log::Error("The level scene \"" + sceneName + "\" could not be loaded; \"" +
-                         std::string(FallbackLevel) + "\" is loaded instead");
-      sceneName = std::string(FallbackLevel);
-      load = scenes.LoadSceneAsync(sceneName);
-      if (load) co_await load;
-    }
-    if (!load || !load->Succeeded()) {
-      Engine::Log::Error("\"" + std::string(FallbackLevel) +
-                         "\" could not be loaded either: no level can be played");
-      CommonTip::Show(LocalizedUtil::T(NoLevelTextKey));
-      co_return;
-    }
+    Engine::Log::Error("The level scene \"" + sceneName + "\" could not be loaded: no level can be played");
+    CommonTip::Show(LocalizedUtil::T(NoLevelTextKey));
+    co_return;
   }
   loaded = std::move(sceneName);
 }

@@ -2,6 +2,7 @@
 // log lines come in the stack's order, and the frames drawn in a window (under Xvfb) show the
 // screens, upright and sideways.
 #include "platform/render/gl/gl_backend.h"
+#include "tests/apps/run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output; // stdout and stderr
-};
+using GameRun::Execute;
+using GameRun::Outcome;
+using GameRun::Quote;
 
-Outcome Execute(const std::string& command) {
-  Outcome run;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), int(buffer.size()), pipe)) run.output += buffer.data();
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 std::string Demo() { return Quote(PARKLINE_DEMO); }
 std::string Xvfb() { return "xvfb-run -a -s '-screen 0 1280x1024x24' "; }
 

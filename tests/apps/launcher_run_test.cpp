@@ -19,7 +19,6 @@ int CoinsAtStart(const std::string& output, int level) {
 }
 
 TEST_F(GameRunTest, AWonLevelIsSavedAndTheNextRunStartsAtTheNextLevel) {
-  if (!HasLevelCompleteDialog()) GTEST_SKIP() << "needs the level-complete dialog (\"UI/GamePassDialog\")";
   const Outcome first = Execute(Game() + " --headless --level 1 --wins 1");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("Level 1 won"), std::string::npos) << first.output;
@@ -45,14 +44,13 @@ TEST_F(GameRunTest, HeadlessRunFailsWhenNoLevelCanBePlayed) {
   fs::copy_file(source / "Scenes" / "Menu.scene.json", assets / "Scenes" / "Menu.scene.json");
   const Outcome run = Execute("PARKLINE_ASSETS=" + Quote(assets.string()) + " " + Game() + " --headless 600");
   EXPECT_NE(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("no level could be loaded"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("no level can be played"), std::string::npos) << run.output;
 }
 
 // Under Xvfb: level 1 won by the stored solution, drawn as pointer input through the screens (the
 // game's own input injection; nothing outside the process can reach its window's input here), the
 // dialog, and level 2 with the HUD.
 TEST_F(GameRunTest, WindowedPlayWinsLevelOneAndReachesLevelTwoWithTheHud) {
-  if (!HasLevelCompleteDialog()) GTEST_SKIP() << "needs the level-complete dialog (\"UI/GamePassDialog\")";
   const fs::path shot = dir / "level2.png";
   const Outcome run = Execute("xvfb-run -a -s '-screen 0 1280x1024x24' " + Game() +
                               " --level 1 --wins 1 --screenshot " + Quote(shot.string()));

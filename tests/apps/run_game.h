@@ -1,6 +1,6 @@
 #pragma once
-// Runs the real game executable from a test: the command, its exit code and its output, and a
-// folder of the test's own for saved data and pictures.
+// Runs the real executables (the game, the page-stack demo) from a test: the command, its exit
+// code and its output, and a folder of the test's own for saved data and pictures.
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,9 @@ inline Outcome Execute(const std::string& command) {
 
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+#ifdef PARKLINE_GAME
 inline std::string Game() { return Quote(PARKLINE_GAME); }
-
-// Whether the level-complete dialog is there: without it a won level never leads to the next.
-inline bool HasLevelCompleteDialog() {
-  return fs::exists(fs::path(PARKLINE_SOURCE_DIR) / "assets" / "UI" / "GamePassDialog.template.json");
-}
+#endif
 
 // A fresh folder per test; the game's saved data goes to its "data" folder.
 class GameRunTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 // Starts the real game executable and checks what it shows and says.
 #include "platform/render/gl/gl_backend.h"
+#include "tests/apps/run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output; // stdout and stderr
-};
-
-// Runs a shell command line (arguments are quoted by the caller) and collects its output.
-Outcome Execute(const std::string& command) {
-  Outcome run;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), int(buffer.size()), pipe)) run.output += buffer.data();
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-std::string Game() { return Quote(PARKLINE_GAME); }
-
-class SmokeTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("parkline_smoke_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    // Saved data goes to a folder of the test's own.
-    ::setenv("PARKLINE_DATA_DIR", (dir / "data").c_str(), 1);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
+using GameRun::Execute;
+using GameRun::Game;
+using GameRun::Outcome;
+using GameRun::Quote;
+using SmokeTest = GameRun::GameRunTest;
 
 TEST_F(SmokeTest, WindowedAutoplayWinsLevelOneAndTheScreenshotShowsIt) {
   const fs::path shot = dir / "out.png";
@@ -77,8 +50,6 @@ TEST_F(SmokeTest, WindowedAutoplayWinsLevelOneAndTheScreenshotShowsIt) {
 
 TEST_F(SmokeTest, HeadlessAutoplayWinsEveryLevel) {
   // Each win leads to the next level through the level-complete dialog.
-  if (!fs::exists(fs::path(PARKLINE_SOURCE_DIR) / "assets" / "UI" / "GamePassDialog.template.json"))
-    GTEST_SKIP() << "needs the level-complete dialog (\"UI/GamePassDialog\")";
   const Outcome run = Execute(Game() + " --headless");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   int levels = 0;

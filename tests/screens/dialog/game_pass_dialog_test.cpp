@@ -246,7 +246,8 @@ TEST_F(GamePassDialogTest, WhenTheFirstLevelFailsTooTheHudStays) {
       {[](std::string_view name) { return name == "Level_42" || name == "Level_1"; },
        [](std::string_view, Engine::SceneBuilder&) { return false; }, nullptr});
   WinAndWait();
-  EXPECT_TRUE(Log().Contains(Engine::LogLevel::Error, "\"Level_1\" could not be loaded either"));
+  EXPECT_TRUE(
+      Log().Contains(Engine::LogLevel::Error, "\"Level_1\" could not be loaded: no level can be played"));
   GameBoard* board = World().FindObjectOfType<GameBoard>();
   ASSERT_NE(board, nullptr);
   EXPECT_TRUE(board->GetObject().ActiveInHierarchy());
