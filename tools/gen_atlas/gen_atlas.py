@@ -329,6 +329,36 @@ def star_icon():
     return img
 
 
+def speaker(img):
+    """A white speaker facing right, outlined, on the left half of a 72x72 icon."""
+    body = union(sd_round_rect(15, 36, 8, 9, 2.5), sd_poly([(17, 27), (32, 13), (32, 59), (17, 45)], 2.5))
+    img.fill(shift(grow(body, 1), 0, 3), SHADOW)
+    img.fill(grow(body, 3), INK)
+    img.fill(body, WHITE)
+
+
+def sound_icon():
+    img = Img(72, 72)
+    speaker(img)
+    cx, cy, a = 25, 36, math.radians(38)
+    for r in (20, 31):
+        ring = sd_ring(cx, cy, r, 5)
+        # the ring within +-38 degrees of the speaker's axis
+        wave = (lambda x, y, ring=ring: max(ring[0](x, y), -(x - cx) * math.sin(a) + abs(y - cy) * math.cos(a))), ring[1]
+        img.fill(grow(wave, 2.5), INK)
+        img.fill(wave, WHITE)
+    return img
+
+
+def mute_icon():
+    img = Img(72, 72)
+    speaker(img)
+    x = union(sd_capsule(43, 28, 59, 44, 4), sd_capsule(59, 28, 43, 44, 4))
+    img.fill(grow(x, 2.5), INK)
+    img.fill(x, RED)
+    return img
+
+
 def play_icon():
     img = Img(80, 80)
     glossy(img, sd_circle(40, 38, 30), GREEN, GREEN_D, lip=4)
@@ -498,7 +528,8 @@ def sprites():
         out.append((name, img, border))
     for name, fn in [("Icon_Coin", coin), ("Icon_Main_13", coin_pile), ("Icon_Key", key_icon),
                      ("Icon_Close", close_icon), ("Icon_Settings", gear_icon), ("Icon_Lock", lock_icon),
-                     ("Icon_Star", star_icon), ("Icon_Play", play_icon), ("Icon_Box", box_icon), ("White", white)]:
+                     ("Icon_Star", star_icon), ("Icon_Play", play_icon), ("Icon_Box", box_icon), ("Icon_Sound", sound_icon),
+                     ("Icon_Mute", mute_icon), ("White", white)]:
         out.append((name, fn(), None))
     for i in range(12):
         out.append(("Car%d" % (i + 1), car(i), None))
