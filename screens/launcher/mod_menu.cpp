@@ -22,6 +22,7 @@
 #include "screens/launcher/lstring.h"
 #include "screens/launcher/time_util.h"
 #include "screens/screens.h"
+#include "screens/widgets/back_key.h"
 #include "screens/widgets/common_tip.h"
 
 #include <string_view>
@@ -284,12 +285,12 @@ bool ModMenu::BackLeavesGame() const {
 }
 
 void ModMenu::OnFrame() {
-  if (!Engine::Input::BackPressed() || !backLeftGame_) return;
+  // A press that a back control takes (even one that has just closed its screen this frame) closes
+  // that screen only.
+  if (!Engine::Input::BackPressed() || Screens::BackPressConsumed() || !BackLeavesGame()) return;
   GameClient::Client* client = GameClient::Client::Ins();
   if (GameClient::NativeModule::RunningOnDevice() && client && client->Native)
     client->Native->Quit();
   else
     GetWorld().Quit();
 }
-
-void ModMenu::OnLateFrame() { backLeftGame_ = BackLeavesGame(); }

@@ -74,7 +74,6 @@ public:
 
   void OnStart() override;
   void OnFrame() override;
-  void OnLateFrame() override;
   void OnAppPause(bool paused) override;
   std::unique_ptr<Engine::Component> Clone() const override { return std::make_unique<ModMenu>(*this); }
 
@@ -100,9 +99,6 @@ private:
   bool hudShown_ = false;
   bool levelLoadFailed_ = false;
   bool musicStarted_ = false;
-  // Taken at the end of every frame, so a back press is judged on what was shown before any
-  // control handled the same press.
-  bool backLeftGame_ = false;
   std::string loadedLevel_;
   // The account panel's hook as it was before the launcher put its own in front.
   std::function<void(const std::string&, GameClient::TRPassCallback, GameClient::TRPassPage)> accountPanel_;

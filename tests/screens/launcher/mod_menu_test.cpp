@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
+#include "screens/widgets/ui_widgets.h"
 #include "tests/support/headless_input.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,12 @@ TEST_F(LauncherFixture, BackLeavesTheGameOnlyAtTheHudWithNothingAbove) {
   EXPECT_FALSE(press());
   menu.Back(true);
   Step();
+  // A dialog with a back control: the press closes it and only that, in the same frame.
+  QRCodeDialog::Show("https://parkline.example/u");
+  Step();
+  ASSERT_EQ(menu.TopPage()->Groups.size(), 2u);
+  EXPECT_FALSE(press());
+  EXPECT_EQ(menu.TopPage()->Groups.size(), 1u);
   EXPECT_TRUE(menu.BackLeavesGame());
   EXPECT_TRUE(press());
 }
