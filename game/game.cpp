@@ -25,12 +25,17 @@
 
 namespace Game {
 
-namespace {
-// The running client's progress store, when it has one.
 GameClient::GameModule* ProgressStore() {
   GameClient::Client* client = GameClient::Client::Ins();
   return client ? client->Game.Get() : nullptr;
 }
+
+GameClient::RewardsModule* RewardsCatalogue() {
+  GameClient::Client* client = GameClient::Client::Ins();
+  return client ? client->Rewards : nullptr;
+}
+
+namespace {
 
 // A hook that runs the store's operation when there is a store.
 std::function<void()> OnStore(void (GameClient::GameModule::*operation)()) {
@@ -80,8 +85,8 @@ Seams::Hooks GameHooks() {
   };
   // The car model chosen in the shop; model 1 without a client or catalogue.
   hooks.nowCarIndex = []() -> int {
-    const GameClient::Client* client = GameClient::Client::Ins();
-    return client && client->Rewards ? client->Rewards->nowCarIndex() : 1;
+    const GameClient::RewardsModule* rewards = RewardsCatalogue();
+    return rewards ? rewards->nowCarIndex() : 1;
   };
   return hooks;
 }

@@ -5,6 +5,11 @@
 
 #include "game/seams/seams.h"
 
+namespace GameClient {
+class GameModule;
+class RewardsModule;
+} // namespace GameClient
+
 namespace Game {
 
 // Layer numbers of the level objects (project settings).
@@ -31,5 +36,10 @@ void InstallClientModules();
 // attempt's pickups, rePlayNum and despawnCarModel (the running client's progress store and its
 // "CarPool"; without a pool the model is destroyed). The other hooks are empty.
 Seams::Hooks GameHooks();
+
+// The running client's progress store and rewards catalogue; null without a client or before
+// its modules are made.
+GameClient::GameModule* ProgressStore();
+GameClient::RewardsModule* RewardsCatalogue();
 
 } // namespace Game

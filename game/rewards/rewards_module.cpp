@@ -1,4 +1,5 @@
 #include "game/rewards/rewards_module.h"
+#include "game/game.h"
 
 #include "client/core/client.h"
 #include "game/progress/game_module.h"
@@ -117,8 +118,7 @@ bool RewardsModule::CheckNewParkBoardShow() {
 void RewardsModule::ResetGetNum() { SetRewardGetNum(0.0f); }
 
 void RewardsModule::CheckKey() {
-  const Client* client = Client::Ins();
-  const GameModule* store = client ? client->Game.Get() : nullptr;
+  const GameModule* store = Game::ProgressStore();
   if (!store || store->Key() <= 2) return;
   if (const auto& show = Hooks().showRewardBoard) Engine::Guard([&] { show(); });
 }

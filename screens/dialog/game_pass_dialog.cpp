@@ -2,6 +2,7 @@
 
 #include "client/core/client.h"
 #include "game/car/car_base.h"
+#include "game/game.h"
 #include "game/level/game_manager.h"
 #include "game/progress/game_module.h"
 #include "game/rewards/rewards_module.h"
@@ -33,20 +34,6 @@ namespace {
 
 constexpr const char* WinEffect = "Effect_GameWin";
 
-GameModule* Store() {
-  Client* client = Client::Ins();
-  return client ? client->Game.Get() : nullptr;
-}
-
-RewardsModule* Rewards() {
-  Client* client = Client::Ins();
-  return client ? client->Rewards : nullptr;
-}
-
-template <class T> void Bind(const VelUI::ComponentAutoBindTool* tool, int index, Engine::Ref<T>& field) {
-  field = Engine::Ref<T>(tool ? tool->GetBindComponent<T>(index) : nullptr);
-}
-
 void PlayEffectAt(const Engine::Ref<Engine::UI::RectTransform>& pot) {
   if (Engine::UI::RectTransform* rect = pot.Get()) {
     Engine::Transform& t = rect->GetTransform();
@@ -71,15 +58,8 @@ std::string GamePassDialog::MeterText(float percent) { return Engine::FormatGene
 
 void GamePassDialog::OnWake() {
   const auto* tool = GetComponent<VelUI::ComponentAutoBindTool>();
-  Bind(tool, 0, transEffPot1);
-  Bind(tool, 1, transEffPot2);
-  Bind(tool, 2, imgWinFlag);
-  Bind(tool, 3, imgWinTXT);
-  Bind(tool, 4, imgWinIcon);
-  Bind(tool, 5, imgMainIcon);
-  Bind(tool, 6, imgCarIcon);
-  Bind(tool, 7, imgCarIconback);
-  Bind(tool, 8, txtNum);
+  VelUI::ComponentAutoBindTool::BindInOrder(tool, transEffPot1, transEffPot2, imgWinFlag, imgWinTXT,
+                                            imgWinIcon, imgMainIcon, imgCarIcon, imgCarIconback, txtNum);
 
   if (Game::GameManager* manager = Game::GameManager::Ins())
     for (const auto& ref : manager->carBases)
@@ -92,8 +72,8 @@ void GamePassDialog::OnWake() {
 
 void GamePassDialog::OnUIShow(const VelUI::ShowArgs& args) {
   VelUI::UIBehaviour::OnUIShow(args);
-  GameModule* store = Store();
-  RewardsModule* rewards = Rewards();
+  GameModule* store = Game::ProgressStore();
+  RewardsModule* rewards = Game::RewardsCatalogue();
   if (store) store->EnterNextLevel();
 
   const float before = rewards ? rewards->rewardGetNum() : 0.0f;
@@ -150,16 +130,16 @@ void GamePassDialog::PlayWinSequence(float fillTo, float percentTo) {
 
 Engine::Routine GamePassDialog::LoadScene() {
   co_await Engine::WaitSeconds(1.0f);
-  GameModule* store = Store();
+  GameModule* store = Game::ProgressStore();
   // A next level that cannot be played falls back to the first one (the saved level stays, so the
   // next win moves on past the broken one), or leaves the HUD with a toast.
   std::string loaded;
   co_await Screens::LoadLevelScene(GetWorld().Scenes(), Screens::LevelSceneName(store ? store->Level() : 1),
                                    loaded);
 
-  store = Store();
+  store = Game::ProgressStore();
   if (store) store->RefreshVariableObj();
-  RewardsModule* rewards = Rewards();
+  RewardsModule* rewards = Game::RewardsCatalogue();
   const bool meterFull = rewards && rewards->CheckNewParkBoardShow();
   const int coins = tempCoin;
   ModMenu* menu = ModMenu::Ins();
@@ -179,7 +159,7 @@ Engine::Routine GamePassDialog::LoadScene() {
 
 void GamePassDialog::OnUIClose() {
   VelUI::UIBehaviour::OnUIClose();
-  GameModule* store = Store();
+  GameModule* store = Game::ProgressStore();
   if (store) store->CheckGift();
   GameModule::EventOnRefreshCoinKey.Trigger();
   Client* client = Client::Ins();

@@ -2,6 +2,7 @@
 
 #include "client/core/client.h"
 #include "client/native/native_module.h"
+#include "game/game.h"
 #include "game/level/game_manager.h"
 #include "game/progress/game_module.h"
 #include "game/rewards/rewards_module.h"
@@ -35,21 +36,12 @@ constexpr float DrawerClosedY = -500.0f;
 constexpr float DrawerOpenY = -50.0f;
 constexpr float DrawerSeconds = 0.5f;
 
-GameModule* Store() {
-  Client* client = Client::Ins();
-  return client ? client->Game.Get() : nullptr;
-}
-
 void SetShown(const Engine::Ref<Engine::UI::Image>& image, bool shown) {
   if (Engine::UI::Image* i = image.Get()) i->GetObject().SetActive(shown);
 }
 
 void SetShown(const Engine::Ref<Engine::UI::Button>& button, bool shown) {
   if (Engine::UI::Button* b = button.Get()) b->GetObject().SetActive(shown);
-}
-
-template <class T> void Bind(const VelUI::ComponentAutoBindTool* tool, int index, Engine::Ref<T>& field) {
-  field = Engine::Ref<T>(tool ? tool->GetBindComponent<T>(index) : nullptr);
 }
 
 // Adds a click listener and returns its handle (0 without a button).
@@ -85,25 +77,11 @@ void GameBoard::SetShowFacebook(bool value) { EncryptedPrefs::SetBool(ShowFacebo
 
 void GameBoard::OnWake() {
   const auto* tool = GetComponent<VelUI::ComponentAutoBindTool>();
-  Bind(tool, 0, imgKey1);
-  Bind(tool, 1, imgKey2);
-  Bind(tool, 2, imgKey3);
-  Bind(tool, 3, txtLevel);
-  Bind(tool, 4, imgCoinbg);
-  Bind(tool, 5, imgCoinIcon);
-  Bind(tool, 6, txtCoinCount);
-  Bind(tool, 7, imgFrame2);
-  Bind(tool, 8, imgFrame1);
-  Bind(tool, 9, btnSetting1);
-  Bind(tool, 10, imgHaveSound);
-  Bind(tool, 11, imgNoSound);
-  Bind(tool, 12, btnSetting2);
-  Bind(tool, 13, btnSetting);
-  Bind(tool, 14, btnPersonality);
-  Bind(tool, 15, btnTips);
-  Bind(tool, 16, btnUndo);
+  VelUI::ComponentAutoBindTool::BindInOrder(
+      tool, imgKey1, imgKey2, imgKey3, txtLevel, imgCoinbg, imgCoinIcon, txtCoinCount, imgFrame2, imgFrame1,
+      btnSetting1, imgHaveSound, imgNoSound, btnSetting2, btnSetting, btnPersonality, btnTips, btnUndo);
 
-  if (GameModule* store = Store()) store->RefreshVariableObj();
+  if (GameModule* store = Game::ProgressStore()) store->RefreshVariableObj();
   ShowSoundIcons();
 
   Client* client = Client::Ins();
@@ -138,7 +116,7 @@ void GameBoard::RefreshCoinAndKeyCount(GameClient::ClientEvent&, const GameClien
 }
 
 void GameBoard::RefreshCoinAndKeyCount() {
-  GameModule* store = Store();
+  GameModule* store = Game::ProgressStore();
   if (!store) return;
   if (Engine::UI::Text* coins = txtCoinCount.Get())
     coins->SetText(std::to_string(store->Coin() + store->coinGetLastGame));
@@ -198,7 +176,7 @@ void GameBoard::BtnOthers() {
 void GameBoard::OnPersonalBtnClick() { Screens::Boards::ShowPersonalBoard(); }
 
 void GameBoard::CheckKey() {
-  if (Client* client = Client::Ins(); client && client->Rewards) client->Rewards->CheckKey();
+  if (GameClient::RewardsModule* rewards = Game::RewardsCatalogue()) rewards->CheckKey();
 }
 
 void GameBoard::OnUIClose() {

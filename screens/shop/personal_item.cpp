@@ -1,6 +1,6 @@
 #include "screens/shop/personal_item.h"
 
-#include "client/core/client.h"
+#include "game/game.h"
 #include "game/level/game_manager.h"
 #include "game/progress/game_module.h"
 #include "game/rewards/rewards_module.h"
@@ -19,16 +19,6 @@ using GameClient::RewardType;
 using VelPlugin::Security::EncryptedPrefs;
 
 namespace {
-
-GameClient::RewardsModule* RewardsCatalogue() {
-  GameClient::Client* client = GameClient::Client::Ins();
-  return client ? client->Rewards : nullptr;
-}
-
-GameClient::GameModule* ProgressStore() {
-  GameClient::Client* client = GameClient::Client::Ins();
-  return client ? client->Game.Get() : nullptr;
-}
 
 void RefreshShopPictures() {
   if (const auto& refresh = GameClient::RewardsModule::Hooks().refreshPersonalBoard)
@@ -82,16 +72,16 @@ void PersonalItem::Filp() {
 
 void PersonalItem::OnPointerClick(Engine::UI::PointerEventData&) {
   if (!isUnlock()) return;
-  GameClient::RewardsModule* rewards = RewardsCatalogue();
+  GameClient::RewardsModule* rewards = Game::RewardsCatalogue();
   switch (type) {
   case RewardType::Skin:
     if (rewards) rewards->SetNowSkinIndex(index);
-    if (GameClient::GameModule* store = ProgressStore()) store->ChangeVariable(RewardType::Skin, path);
+    if (GameClient::GameModule* store = Game::ProgressStore()) store->ChangeVariable(RewardType::Skin, path);
     RefreshShopPictures();
     break;
   case RewardType::Park:
     if (rewards) rewards->SetNowParkIndex(index);
-    if (GameClient::GameModule* store = ProgressStore()) store->ChangeVariable(RewardType::Park, path);
+    if (GameClient::GameModule* store = Game::ProgressStore()) store->ChangeVariable(RewardType::Park, path);
     RefreshShopPictures();
     break;
   case RewardType::Car:

@@ -71,6 +71,13 @@ public:
     Engine::Log::Error("类型无效");
     return nullptr;
   }
+  // Binds fields to the entries 0, 1, 2, ... in turn (a screen binds its parts in field order);
+  // without a tool every field reads as none.
+  template <class... Ts>
+  static void BindInOrder(const ComponentAutoBindTool* tool, Engine::Ref<Ts>&... fields) {
+    int index = 0;
+    ((fields = Engine::Ref<Ts>(tool ? tool->GetBindComponent<Ts>(index) : nullptr), ++index), ...);
+  }
 
   // Authoring: walks the descendants of this object (depth first, inactive ones too), applies
   // the rule to each, and fills m_BindComs with the components found, in walk order; their field
