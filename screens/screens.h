@@ -1,6 +1,8 @@
 #pragma once
 // Registers every screen component type of the game with the reflection registry, so that scenes and
-// templates can name them. The app calls it once at start-up (after the UI framework's own).
+// templates can name them, together with the types beneath them that the screens' data names (image
+// loaders, the UI toolkit, audio, localisation components, the screen framework, UI tweens and
+// widgets). The app calls it once at start-up; calling it again changes nothing.
 
 namespace Screens {
 

@@ -8,21 +8,15 @@
 #include "client/native/native_back_press.h"
 #include "client/native/native_module.h"
 #include "game/game.h"
-#include "library/localization/show_by_lang.h"
 #include "library/resources/resource_keys.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/scene_files.h"
-#include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/shapes/primitive_mesh.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/ui.h"
 #include "screens/screens.h"
-#include "ui/framework/register.h"
-#include "ui/tween/tweens.h"
-#include "ui/widgets/pot_sprite.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,14 +66,7 @@ int main(int argc, char** argv) {
   Engine::Storage::SetAssetsRoot(assets.string());
   Game::RegisterGame();
   Engine::Shapes::RegisterTypes();
-  Engine::Audio::RegisterTypes();
-  Engine::RegisterImageLoaders();
-  Engine::UI::RegisterTypes();
   GameClient::RegisterNativeTypes();
-  VelPlugin::Localization::RegisterTypes();
-  VelUI::RegisterScreenFramework();
-  UI::RegisterTweenTypes();
-  VelPlugin::RegisterWidgetTypes();
   Screens::RegisterScreens();
   Screens::InstallScreenHooks();
   // Saved state is enciphered with the key records shipped as resources.

@@ -8,7 +8,6 @@
 #include "library/localization/localized_dict.h"
 #include "library/localization/show_by_lang.h"
 #include "platform/assets/assets.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -18,10 +17,7 @@
 #include "screens/launcher/mod_menu.h"
 #include "screens/screens.h"
 #include "tests/support/allocation_counter.h"
-#include "ui/framework/register.h"
 #include "ui/framework/ui_mod.h"
-#include "ui/tween/tweens.h"
-#include "ui/widgets/pot_sprite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,12 +95,6 @@ BENCHMARK(BM_ProcessStartToPlayableLevel)->UseManualTime()->Iterations(10)->Unit
 void BM_HudIdleFrame(benchmark::State& state) {
   Engine::Storage::SetAssetsRoot((fs::path(PARKLINE_SOURCE_DIR) / "assets").string());
   Engine::Screen::SetSize(540, 960);
-  Engine::RegisterImageLoaders();
-  Engine::UI::RegisterTypes();
-  VelPlugin::Localization::RegisterTypes();
-  VelUI::RegisterScreenFramework();
-  UI::RegisterTweenTypes();
-  VelPlugin::RegisterWidgetTypes();
   Screens::RegisterScreens();
 
   Engine::World world;

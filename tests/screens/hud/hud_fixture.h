@@ -11,11 +11,8 @@
 #include "game/game.h"
 #include "game/progress/game_module.h"
 #include "game/rewards/rewards_module.h"
-#include "library/localization/show_by_lang.h"
 #include "library/security/encrypted_prefs.h"
 #include "platform/assets/assets.h"
-#include "platform/audio/audio_backend.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/scene/world.h"
 #include "platform/shapes/primitive_mesh.h"
 #include "platform/ui/canvas.h"
@@ -32,7 +29,6 @@
 #include "tests/support/headless_scene_files.h"
 #include "tests/support/headless_seams.h"
 #include "tests/support/hook_recorder.h"
-#include "ui/framework/register.h"
 
 #include <string>
 
@@ -43,14 +39,9 @@ protected:
   void SetUp() override {
     ClientFixture::SetUp();
     static const bool registered = [] {
-      Engine::RegisterImageLoaders();
-      Engine::UI::RegisterTypes();
-      VelUI::RegisterScreenFramework();
-      VelPlugin::Localization::RegisterTypes();
+      Screens::RegisterScreens();
       Engine::Shapes::RegisterTypes();
-      Engine::Audio::RegisterTypes();
       Game::RegisterGame();
-      Screens::RegisterHudTypes();
       return true;
     }();
     (void)registered;

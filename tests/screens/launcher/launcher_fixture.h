@@ -6,10 +6,8 @@
 #include "client/core/client.h"
 #include "game/game.h"
 #include "library/localization/localized_dict.h"
-#include "library/localization/show_by_lang.h"
 #include "library/security/encrypted_prefs.h"
 #include "platform/device/device.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/shapes/primitive_mesh.h"
 #include "platform/ui/ui.h"
 #include "screens/launcher/mod_menu.h"
@@ -17,9 +15,6 @@
 #include "screens/screens.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/headless_scene_files.h"
-#include "ui/framework/register.h"
-#include "ui/tween/tweens.h"
-#include "ui/widgets/pot_sprite.h"
 
 #include <algorithm>
 #include <string>
@@ -31,12 +26,6 @@ inline void RegisterEverything() {
   static const bool done = [] {
     Game::RegisterGame();
     Engine::Shapes::RegisterTypes();
-    Engine::RegisterImageLoaders();
-    Engine::UI::RegisterTypes();
-    VelPlugin::Localization::RegisterTypes();
-    VelUI::RegisterScreenFramework();
-    UI::RegisterTweenTypes();
-    VelPlugin::RegisterWidgetTypes();
     Screens::RegisterScreens();
     return true;
   }();

@@ -9,7 +9,6 @@
 #include "library/resources/uresources.h"
 #include "library/security/encrypted_prefs.h"
 #include "platform/reflection/registry.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "screens/screens.h"
@@ -19,7 +18,6 @@
 #include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
 #include "ui/framework/atlas.h"
-#include "ui/framework/register.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +41,7 @@ class PersonalItemTest : public ::testing::Test {
 protected:
   PersonalItemTest() {
     static const bool registered = [] {
-      Engine::RegisterImageLoaders();
-      Engine::UI::RegisterTypes();
-      VelUI::RegisterScreenFramework();
-      Screens::RegisterShopTypes();
+      Screens::RegisterScreens();
       return true;
     }();
     (void)registered;

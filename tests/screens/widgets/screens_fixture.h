@@ -4,13 +4,11 @@
 // order 0, the tip layer ModTip at 1000) on a 1080 x 1920 screen, scripted input, a recording
 // audio backend and the plain preferences in the headless world's folder.
 
-#include "library/localization/show_by_lang.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/instantiate.h"
 #include "platform/assets/object_template.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/null_audio_backend.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
@@ -25,8 +23,6 @@
 #include "tests/support/headless_input.h"
 #include "tests/support/headless_storage.h"
 #include "tests/support/headless_world.h"
-#include "ui/framework/register.h"
-#include "ui/tween/tweens.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +36,7 @@ class ScreensTest : public ::testing::Test {
 public:
   ScreensTest() {
     static const bool registered = [] {
-      Engine::RegisterImageLoaders();
-      Engine::UI::RegisterTypes();
-      Engine::Audio::RegisterTypes();
-      VelUI::RegisterScreenFramework();
-      UI::RegisterTweenTypes();
-      VelPlugin::Localization::RegisterTypes();
-      Screens::RegisterAudioTypes();
-      Screens::RegisterWidgetTypes();
+      Screens::RegisterScreens();
       return true;
     }();
     (void)registered;

@@ -3,12 +3,10 @@
 // its frame as a PNG in the build folder and checks that it is not blank and that the widget's
 // own pixels are there.
 #include "library/localization/localized_dict.h"
-#include "library/localization/show_by_lang.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/instantiate.h"
 #include "platform/assets/object_template.h"
-#include "platform/render/gl/image_assets.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
@@ -21,8 +19,6 @@
 #include "screens/launcher/mod_menu.h"
 #include "screens/screens.h"
 #include "screens/widgets/common_tip.h"
-#include "ui/framework/register.h"
-#include "ui/tween/tweens.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +90,7 @@ void TakeShot(const std::string& name, const Shot& shot) {
   ASSERT_TRUE(app.Start()) << "no display";
   Storage::SetAssetsRoot((fs::path(PARKLINE_SOURCE_DIR) / "assets").string());
   static const bool registered = [] {
-    RegisterImageLoaders();
-    Engine::UI::RegisterTypes();
-    VelUI::RegisterScreenFramework();
-    ::UI::RegisterTweenTypes();
-    VelPlugin::Localization::RegisterTypes();
-    Screens::RegisterAudioTypes();
-    Screens::RegisterWidgetTypes();
+    Screens::RegisterScreens();
     return true;
   }();
   (void)registered;
